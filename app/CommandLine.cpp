@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace qvapp {
+namespace {
+
+bool ParseDouble(const std::string& text, double& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && std::isfinite(out);
+}
+
+bool ParseUint32(const std::string& text, uint32_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && !text.empty();
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  Options o;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    auto value = [&](std::string& out) -> bool {
+      if (inlineValue) {
+        out = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (name == "--help" || name == "-h") {
+      o.Help = true;
+    } else if (name == "--headless") {
+      o.Headless = true;
+    } else if (name == "--seconds") {
+      double s = 0;
+      if (!value(v)) return fail("--seconds needs a value");
+      if (!ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
+        return fail("--seconds takes a number of seconds above 0 and at most 86400, not '" + v + "'");
+      }
+      o.Seconds = s;
+    } else if (name == "--seed") {
+      if (!value(v)) return fail("--seed needs a value");
+      if (!ParseUint32(v, o.Seed)) return fail("--seed takes a whole number from 0 to 4294967295, not '" + v + "'");
+      o.SeedGiven = true;
+    } else if (name == "--step") {
+      double s = 0;
+      if (!value(v)) return fail("--step needs a value");
+      if (!ParseDouble(v, s) || s < 0.001 || s > 0.25) {
+        return fail("--step takes a frame length in seconds from 0.001 to 0.25, not '" + v + "'");
+      }
+      o.Step = static_cast<float>(s);
+    } else if (name == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.DataDir = v;
+    } else if (name == "--script") {
+      if (!value(v) || v.empty()) return fail("--script needs a file");
+      o.Script = v;
+    } else if (name == "--scene") {
+      if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+      o.Scene = v;
+    } else {
+      return fail("unknown option '" + arg + "'");
+    }
+  }
+  return ParseResult{o, {}};
+}
+
+std::string UsageText() {
+  return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
+         "               [--scene NAME] [--help]\n"
+         "  --headless      run without a window (the only mode for now)\n"
+         "  --seconds S     how long a headless run lasts (default 10)\n"
+         "  --seed N        seed of the random source (default: from the clock)\n"
+         "  --step S        fixed frame length in seconds (default 1/60)\n"
+         "  --data-dir DIR  where preferences are kept (default: $XDG_DATA_HOME/quorvel-keep)\n"
+         "  --script FILE   scripted input to play (see engine/input/README.md)\n"
+         "  --scene NAME    scene to start in instead of the first one\n";
+}
+
+}  // namespace qvapp

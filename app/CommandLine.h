@@ -1,0 +1,33 @@
+#pragma once
+// The options of the `quorvel` executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvapp {
+
+struct Options {
+  bool Headless = true;  // no window back end exists yet, so every run is headless
+  double Seconds = 10.0;
+  uint32_t Seed = 0;
+  bool SeedGiven = false;
+  float Step = 1.0f / 60.0f;
+  std::string DataDir;  // empty: the XDG data folder
+  std::string Script;   // empty: no scripted input
+  std::string Scene;    // empty: the game's first scene
+  bool Help = false;
+};
+
+struct ParseResult {
+  std::optional<Options> Parsed;
+  std::string Error;  // set when Parsed is empty
+};
+
+/// Reads the arguments after the program name. Never throws; a bad option gives an error text.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace qvapp

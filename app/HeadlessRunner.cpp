@@ -1,0 +1,88 @@
+#include "app/HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "app/SandboxScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/FilePrefStore.h"
+#include "engine/prefs/Prefs.h"
+
+namespace qvapp {
+namespace {
+
+constexpr const char* kRunCountKey = "HeadlessRuns";
+
+}  // namespace
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+  const engine::DataDirResult dataDir = engine::DataDir::Resolve(options.DataDir);
+  if (!dataDir.Ok) {
+    err << "quorvel: no usable data folder: " << dataDir.Error << "\n";
+    return 1;
+  }
+  auto prefs = std::make_shared<engine::FilePrefStore>(
+      engine::FilePrefStore::FileIn(dataDir.Path),
+      [](std::string_view message) { engine::Log::Error("Preferences: " + std::string(message)); });
+  engine::ScopedPrefs scopedPrefs(prefs);
+
+  engine::InputScriptPlayer player;
+  if (!options.Script.empty()) {
+    engine::InputScriptResult script = engine::InputScript::LoadFile(options.Script);
+    if (!script) {
+      err << "quorvel: bad input script: " << script.Error().ToString() << "\n";
+      return 2;
+    }
+    player = engine::InputScriptPlayer(script.TakeScript());
+  }
+
+  const uint32_t seed = options.SeedGiven
+                            ? options.Seed
+                            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
+  engine::Input::Reset();
+
+  engine::World world;
+  world.AddSystem(engine::FramePhase::Input, [&] {
+    player.ApplyUntil(world.Clock().UnscaledTime);
+    engine::Input::BeginFrame();
+  });
+  RegisterSandboxScene(world);
+
+  const std::string scene = options.Scene.empty() ? std::string(kSandboxScene) : options.Scene;
+  if (!world.LoadScene(scene)) {
+    err << "quorvel: no scene named '" << scene << "'\n";
+    return 2;
+  }
+
+  const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
+  for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+
+  engine::Prefs::SetInt(kRunCountKey, engine::Prefs::GetInt(kRunCountKey, 0) + 1);
+  const bool saved = engine::Prefs::Save();
+
+  char summary[256];
+  glm::vec3 pilot(0.0f);
+  if (engine::GameObject* p = world.FindWithTag("Player")) pilot = p->GetTransform().Position();
+  std::snprintf(summary, sizeof summary,
+                "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects, "
+                "player at (%.2f, %.2f), run %d%s",
+                world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
+                world.Clock().UnscaledTime, seed, world.ObjectCount(), static_cast<double>(pilot.x),
+                static_cast<double>(pilot.y), engine::Prefs::GetInt(kRunCountKey, 0),
+                saved ? "" : " (preferences not saved)");
+  out << summary << "\n";
+  return saved ? 0 : 1;
+}
+
+}  // namespace qvapp

@@ -1,0 +1,92 @@
+#include "framework/utils/ExtensionMethods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/math/MathUtil.h"
+
+namespace HBPlugin {
+namespace {
+
+int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+bool ExtensionMethods::NotNulAndEmpty(const std::string& text) { return !text.empty(); }
+
+bool ExtensionMethods::NotNulAndEmpty(const std::string* text) { return text != nullptr && !text->empty(); }
+
+glm::vec2 ExtensionMethods::Rotate(glm::vec2 Vec, float Degrees) {
+  const float radians = Degrees * engine::MathUtil::Deg2Rad;
+  // The trigonometry itself runs in double and is rounded once, which keeps quarter turns
+  // within an ulp of the exact axes.
+  const auto cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
+  const auto sine = static_cast<float>(std::sin(static_cast<double>(radians)));
+  return glm::vec2(Vec.x * cosine - Vec.y * sine, Vec.x * sine + Vec.y * cosine);
+}
+
+float ExtensionMethods::Angle(glm::vec2 Vec) {
+  const auto radians = static_cast<float>(std::atan2(static_cast<double>(Vec.x), static_cast<double>(Vec.y)));
+  float degrees = radians * 57.29578f;
+  if (Vec.x < 0.0f) {
+    degrees += 360.0f;
+    if (degrees >= 360.0f) {
+      degrees -= 360.0f;  // x a hair below zero: -tiny + 360 rounds to 360
+    }
+  }
+  return degrees;
+}
+
+glm::vec3 ExtensionMethods::NearInCircleRaidus(glm::vec3 InitialPos, float Radius) {
+  const glm::vec2 offset = engine::Random::InsideUnitCircle() * Radius;
+  return glm::vec3(InitialPos.x + offset.x, InitialPos.y + offset.y, InitialPos.z);
+}
+
+int ExtensionMethods::RandomNear(int Value, int Delta) {
+  // Widened: Value +- Delta may not fit an int.
+  std::int64_t lo = static_cast<std::int64_t>(Value) - Delta;
+  if (lo < 2) {
+    lo = 1;
+  }
+  std::int64_t hi = static_cast<std::int64_t>(Value) + Delta;
+  if (hi < 3) {
+    hi = 2;
+  }
+  return engine::Random::Range(ClampToInt(lo), ClampToInt(hi));
+}
+
+std::vector<int> ExtensionMethods::RndNums(int Min, int Max, int Amount) {
+  std::vector<int> numbers;
+  if (Min >= Max) {
+    return numbers;
+  }
+  const std::int64_t span = static_cast<std::int64_t>(Max) - Min;
+  if (span == Amount) {
+    numbers.reserve(static_cast<std::size_t>(span));
+    for (std::int64_t n = Min; n < Max; ++n) {
+      numbers.push_back(static_cast<int>(n));
+    }
+    return numbers;
+  }
+  if (Amount < 1 || Amount > span) {
+    return numbers;
+  }
+  for (int draw = 0; draw < 100; ++draw) {
+    const int n = engine::Random::Range(Min, Max);
+    if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) {
+      numbers.push_back(n);
+    }
+  }
+  return numbers;
+}
+
+std::string ExtensionMethods::ToPercent(float Value, bool bAddSymbol) {
+  std::string text = std::to_string(engine::MathUtil::FloorToInt(Value * 100.0f));
+  if (bAddSymbol) {
+    text += '%';
+  }
+  return text;
+}
+
+}  // namespace HBPlugin

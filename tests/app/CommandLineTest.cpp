@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+TEST(CommandLineTest, GoodOptionsAreRead) {
+  const auto r = qvapp::ParseCommandLine({"--headless", "--seconds", "5", "--seed=1", "--data-dir", "/tmp/x",
+                                          "--script", "in.txt", "--step", "0.02", "--scene", "Lobby"});
+  ASSERT_TRUE(r.Parsed) << r.Error;
+  EXPECT_DOUBLE_EQ(r.Parsed->Seconds, 5.0);
+  EXPECT_EQ(r.Parsed->Seed, 1u);
+  EXPECT_TRUE(r.Parsed->SeedGiven);
+  EXPECT_EQ(r.Parsed->DataDir, "/tmp/x");
+  EXPECT_EQ(r.Parsed->Script, "in.txt");
+  EXPECT_FLOAT_EQ(r.Parsed->Step, 0.02f);
+  EXPECT_EQ(r.Parsed->Scene, "Lobby");
+}
+
+TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--seconds"}, "--seconds needs a value"},
+      {{"--seconds", "abc"}, "--seconds takes"},
+      {{"--seconds", "-1"}, "--seconds takes"},
+      {{"--seconds", "nan"}, "--seconds takes"},
+      {{"--seconds", "5x"}, "--seconds takes"},
+      {{"--seed", "-3"}, "--seed takes"},
+      {{"--seed", "99999999999"}, "--seed takes"},
+      {{"--step", "0"}, "--step takes"},
+      {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"seconds"}, "unknown option 'seconds'"},
+  };
+  for (const auto& c : cases) {
+    const auto r = qvapp::ParseCommandLine(c.args);
+    EXPECT_FALSE(r.Parsed) << c.args[0];
+    EXPECT_NE(r.Error.find(c.reason), std::string::npos) << r.Error;
+  }
+}
+
+class HeadlessRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("qv-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  int Run(qvapp::Options o) {
+    out.str("");
+    err.str("");
+    o.DataDir = (dir / "data").string();
+    return qvapp::RunHeadless(o, out, err);
+  }
+
+  qvtest::LogCapture log;
+  std::filesystem::path dir;
+  std::ostringstream out, err;
+};
+
+TEST_F(HeadlessRunTest, ScriptedInputMovesThePilotAndRunsAreCountedAcrossRestarts) {
+  {
+    std::ofstream script(dir / "input.txt");
+    script << "# push right for one second\n0 joystick 1 0\n1 joystick 0 0\n";
+  }
+  qvapp::Options o;
+  o.Seconds = 2.0;
+  o.Seed = 7;
+  o.SeedGiven = true;
+  o.Script = (dir / "input.txt").string();
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_NE(out.str().find("120 frames, 2.00 s, seed 7"), std::string::npos) << out.str();
+  // The release at 1 s is read by the frame ending at 1 s: 59 frames of full speed.
+  EXPECT_NE(out.str().find("player at (4.92, 0.00)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("run 1"), std::string::npos);
+  ASSERT_EQ(Run(o), 0);
+  EXPECT_NE(out.str().find("run 2"), std::string::npos) << "preferences outlive the process";
+}
+
+TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {
+  {
+    std::ofstream script(dir / "bad.txt");
+    script << "0 joystick 1\n";
+  }
+  qvapp::Options o;
+  o.Script = (dir / "bad.txt").string();
+  EXPECT_EQ(Run(o), 2);
+  EXPECT_NE(err.str().find("bad input script"), std::string::npos);
+  EXPECT_NE(err.str().find(":1:"), std::string::npos) << err.str();
+
+  qvapp::Options s;
+  s.Seconds = 0.1;
+  s.Scene = "Nowhere";
+  EXPECT_EQ(Run(s), 2);
+  EXPECT_NE(err.str().find("no scene named 'Nowhere'"), std::string::npos);
+}
+
+}  // namespace

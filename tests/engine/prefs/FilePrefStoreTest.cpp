@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/prefs/FilePrefStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileText;
+using testing_support::TempFolder;
+using testing_support::WriteFileText;
+
+class FilePrefStoreTest : public ::testing::Test {
+ protected:
+  /// A store on the test's file, as a new run of the game would open it.
+  std::unique_ptr<FilePrefStore> Open() {
+    return std::make_unique<FilePrefStore>(File(),
+                                           [this](std::string_view message) { reports_.emplace_back(message); });
+  }
+  fs::path File() const { return FilePrefStore::FileIn(folder_.Path()); }
+  fs::path Aside(int n) const { return fs::path(File().string() + ".bad-" + std::to_string(n)); }
+  fs::path Temp() const { return fs::path(File().string() + ".tmp"); }
+
+  /// A file holding Lang = 1 and Name = "old", written through the store.
+  std::string WriteOldFile() {
+    auto store = Open();
+    store->SetInt("Lang", 1);
+    store->SetString("Name", "old");
+    EXPECT_TRUE(store->Save());
+    return ReadFileText(File());
+  }
+
+  TempFolder folder_;
+  std::vector<std::string> reports_;
+};
+
+TEST_F(FilePrefStoreTest, EveryValueSurvivesAReopenWithItsType) {
+  const float floats[] = {0.1f,
+                          -0.0f,
+                          1e-45f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          -std::numeric_limits<float>::infinity()};
+  {
+    auto store = Open();
+    EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::NoFile);
+    store->SetInt("min", INT32_MIN);
+    store->SetInt("max", INT32_MAX);
+    for (size_t i = 0; i < std::size(floats); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    store->SetString("", "empty key");
+    store->SetString("text", "ключ \"quoted\" \\ \n\t\x01 end");
+    store->SetString("blank", "");
+    store->SetString("a.b/c", "{\"json\":[1,2]}");
+    ASSERT_TRUE(store->Save());
+    store->SetInt("after", 1);  // not saved
+  }
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Loaded);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(store->GetInt("min"), INT32_MIN);
+  EXPECT_EQ(store->GetInt("max"), INT32_MAX);
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    const std::string key = "f" + std::to_string(i);
+    ASSERT_EQ(store->TypeOf(key), PrefType::Float) << key;
+    EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat(key)), std::bit_cast<uint32_t>(floats[i])) << key;
+  }
+  EXPECT_EQ(store->GetString(""), "empty key");
+  EXPECT_EQ(store->GetString("text"), "ключ \"quoted\" \\ \n\t\x01 end");
+  EXPECT_EQ(store->TypeOf("blank"), PrefType::String);
+  EXPECT_EQ(store->GetString("a.b/c"), "{\"json\":[1,2]}");
+  EXPECT_FALSE(store->HasKey("after"));
+  EXPECT_FALSE(store->HasUnsavedChanges());
+}
+
+// The format is documented in the header; this pins it.
+TEST_F(FilePrefStoreTest, FileHoldsSortedTypedEntries) {
+  auto store = Open();
+  store->SetString("Name", "Kai");
+  store->SetFloat("Music", 0.5f);
+  store->SetInt("Lang", 1);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(ReadFileText(File()), R"({"version":1,"values":{"Lang":{"t":"i","v":1},"Music":{"t":"f","v":0.5},)"
+                                  R"("Name":{"t":"s","v":"Kai"}}})"
+                                  "\n");
+  EXPECT_FALSE(fs::exists(Temp()));
+}
+
+TEST_F(FilePrefStoreTest, SaveCreatesAMissingFolderAndDeletesReachTheFile) {
+  const fs::path nested = folder_.Path() / "a" / "b" / FilePrefStore::kFileName;
+  {
+    FilePrefStore store(nested);
+    store.SetInt("Lang", 2);
+    store.SetInt("Gone", 1);
+    ASSERT_TRUE(store.Save());
+    store.DeleteKey("Gone");
+    ASSERT_TRUE(store.Save());
+  }
+  FilePrefStore reopened(nested);
+  EXPECT_EQ(reopened.GetInt("Lang"), 2);
+  EXPECT_FALSE(reopened.HasKey("Gone"));
+  reopened.DeleteAll();
+  ASSERT_TRUE(reopened.Save());
+  EXPECT_TRUE(FilePrefStore(nested).Keys().empty());
+}
+
+// A crash at any byte of the write leaves the previous file whole and readable.
+TEST_F(FilePrefStoreTest, CrashDuringSaveLeavesThePreviousFileReadable) {
+  const std::string oldText = WriteOldFile();
+  std::string newText;
+  {
+    auto probe = Open();
+    probe->SetInt("Lang", 2);
+    probe->SetString("Name", std::string(300, 'n'));
+    ASSERT_TRUE(probe->Save());
+    newText = ReadFileText(File());
+    WriteFileText(File(), oldText);
+  }
+  for (size_t bytes : {size_t{0}, size_t{1}, newText.size() / 2, newText.size() - 1, newText.size()}) {
+    SCOPED_TRACE(bytes);
+    {
+      auto store = Open();
+      store->SetInt("Lang", 2);
+      store->SetString("Name", std::string(300, 'n'));
+      store->SetSaveFaultForTest({FilePrefStore::SaveFault::Stage::Crash, bytes});
+      EXPECT_FALSE(store->Save());
+      // What the dying process left behind: the partial new text beside the untouched old file.
+      EXPECT_EQ(ReadFileText(Temp()), newText.substr(0, bytes));
+      EXPECT_EQ(ReadFileText(File()), oldText);
+    }
+    reports_.clear();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->LoadStatus(), PrefLoadStatus::Loaded);
+    EXPECT_EQ(reopened->GetInt("Lang"), 1);
+    EXPECT_EQ(reopened->GetString("Name"), "old");
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_FALSE(fs::exists(Temp())) << "the leftover of the crashed save is cleared at load";
+  }
+}
+
+TEST_F(FilePrefStoreTest, FailedSaveStepsKeepTheOldFileAndLaterSavesWork) {
+  using Stage = FilePrefStore::SaveFault::Stage;
+  const std::string oldText = WriteOldFile();
+  for (const auto& [stage, name] :
+       {std::pair{Stage::Write, "writing"}, std::pair{Stage::Sync, "flushing"}, std::pair{Stage::Rename, "renaming"}}) {
+    SCOPED_TRACE(name);
+    auto store = Open();
+    store->SetInt("Lang", 5);
+    store->SetSaveFaultForTest({stage, 0});
+    reports_.clear();
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(name), std::string::npos) << reports_[0];
+    EXPECT_EQ(store->LastError(), reports_[0]);
+    EXPECT_EQ(ReadFileText(File()), oldText);
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_EQ(store->GetInt("Lang"), 5) << "the values stay in memory for a retry";
+
+    // The fault was for one save; the retry writes.
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(Open()->GetInt("Lang"), 5);
+    WriteFileText(File(), oldText);
+  }
+}
+
+struct DamageCase {
+  const char* Name;
+  std::string Content;
+};
+
+// A damaged file is moved aside untouched, reported, and the store starts empty.
+TEST_F(FilePrefStoreTest, DamagedFileIsSetAsideAndReported) {
+  const DamageCase cases[] = {
+      {"empty", ""},
+      {"cut short", R"({"version":1,"values":{"Lang":{"t":"i","v")"},
+      {"not json", "Lang=1\n"},
+      {"array", "[1,2]"},
+      {"no version", R"({"values":{}})"},
+      {"newer version", R"({"version":2,"values":{}})"},
+      {"fractional version", R"({"version":1.5,"values":{}})"},
+      {"no values", R"({"version":1})"},
+      {"values not an object", R"({"version":1,"values":[]})"},
+      {"binary", std::string("\x00\xFF\xFE{", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(Aside(1));
+    WriteFileText(File(), c.Content);
+    reports_.clear();
+    auto store = Open();
+    EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Damaged);
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_EQ(store->SetAsidePath(), Aside(1));
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_EQ(ReadFileText(Aside(1)), c.Content);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(File().string()), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find(Aside(1).string()), std::string::npos) << reports_[0];
+
+    // The store is usable: a save makes a fresh, good file next to the one kept aside.
+    store->SetInt("Lang", 3);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(Open()->GetInt("Lang"), 3);
+    EXPECT_EQ(ReadFileText(Aside(1)), c.Content);
+  }
+}
+
+TEST_F(FilePrefStoreTest, EarlierSetAsideFilesAreNeverOverwritten) {
+  WriteFileText(File(), "first damage");
+  Open();
+  WriteFileText(File(), "second damage");
+  const auto store = Open();
+  EXPECT_EQ(store->SetAsidePath(), Aside(2));
+  EXPECT_EQ(ReadFileText(Aside(1)), "first damage");
+  EXPECT_EQ(ReadFileText(Aside(2)), "second damage");
+}
+
+// Bad entries are dropped, the good ones kept, and a copy of the whole file kept for inspection.
+TEST_F(FilePrefStoreTest, FileWithSomeBadEntriesKeepsTheGoodOnes) {
+  const std::string text = R"({"version":1,"values":{)"
+                           R"("Good":{"t":"i","v":7},"Words":{"t":"s","v":"hi"},"Half":{"t":"f","v":"NaN"},)"
+                           R"("Big":{"t":"i","v":2147483648},"Frac":{"t":"i","v":1.5},"Kind":{"t":"x","v":1},)"
+                           R"("Text":{"t":"s","v":5},"Bare":3,"Float":{"t":"f","v":1e39},"NoValue":{"t":"i"}}})";
+  WriteFileText(File(), text);
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::PartlyDamaged);
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Good", "Half", "Words"}));
+  EXPECT_EQ(store->GetInt("Good"), 7);
+  EXPECT_TRUE(std::isnan(store->GetFloat("Half")));
+  EXPECT_EQ(store->SetAsidePath(), Aside(1));
+  EXPECT_EQ(ReadFileText(Aside(1)), text);
+  EXPECT_EQ(ReadFileText(File()), text) << "nothing is written before a save";
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("\"Big\""), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("2 more"), std::string::npos) << reports_[0];
+}
+
+// When the damaged file cannot be put aside it is the only copy left, so it is never overwritten.
+TEST_F(FilePrefStoreTest, DamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  for (int n = 1; n <= 1000; ++n) WriteFileText(Aside(n), "");
+  WriteFileText(File(), "{damaged");
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Unreadable);
+  EXPECT_TRUE(store->SetAsidePath().empty());
+  store->SetInt("Lang", 1);
+  reports_.clear();
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(ReadFileText(File()), "{damaged");
+}
+
+TEST_F(FilePrefStoreTest, AFolderInPlaceOfTheFileIsSetAside) {
+  fs::create_directories(File() / "inside");
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Damaged);
+  EXPECT_TRUE(fs::is_directory(Aside(1) / "inside"));
+  store->SetInt("Lang", 4);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(Open()->GetInt("Lang"), 4);
+}
+
+TEST_F(FilePrefStoreTest, TextThatIsNotUtf8IsSavedWithReplacementsAndReported) {
+  {
+    auto store = Open();
+    store->SetString("Name", "ok\xFF");
+    ASSERT_TRUE(store->Save());
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("UTF-8"), std::string::npos) << reports_[0];
+  }
+  EXPECT_EQ(Open()->GetString("Name"), "ok\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,245 @@
+#include "framework/utils/ExtensionMethods.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/math/Random.h"
+
+namespace HBPlugin {
+namespace {
+
+class ExtensionMethodsRandomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = engine::Random::GetState();
+    engine::Random::InitState(77);
+  }
+  void TearDown() override { engine::Random::SetState(saved_); }
+
+ private:
+  engine::Random::State saved_;
+};
+
+TEST(ExtensionMethodsTest, GetSafeGivesTheDefaultOutsideTheList) {
+  const std::vector<int> numbers = {10, 20, 30};
+  const std::array<glm::vec2, 2> points = {glm::vec2(1.0f, 2.0f), glm::vec2(3.0f, 4.0f)};
+  const std::vector<std::shared_ptr<int>> pointers = {std::make_shared<int>(5)};
+  const struct {
+    int index;
+    int number;
+    glm::vec2 point;
+    bool pointer;
+  } cases[] = {
+      {0, 10, {1.0f, 2.0f}, true},       {1, 20, {3.0f, 4.0f}, false}, {2, 30, {0.0f, 0.0f}, false},
+      {3, 0, {0.0f, 0.0f}, false},       {-1, 0, {0.0f, 0.0f}, false}, {INT_MIN, 0, {0.0f, 0.0f}, false},
+      {INT_MAX, 0, {0.0f, 0.0f}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(ExtensionMethods::GetSafe(numbers, c.index), c.number);
+    EXPECT_EQ(ExtensionMethods::GetSafe(&numbers, c.index), c.number);
+    EXPECT_EQ(ExtensionMethods::GetSafe(points, c.index), c.point);
+    EXPECT_EQ(ExtensionMethods::GetSafe(pointers, c.index) != nullptr, c.pointer);
+    EXPECT_EQ(ExtensionMethods::GetSafe(static_cast<const std::vector<int>*>(nullptr), c.index), 0);
+  }
+}
+
+TEST(ExtensionMethodsTest, EmptinessOfListsAndTexts) {
+  const std::vector<int> empty;
+  const std::vector<int> one = {1};
+  EXPECT_TRUE(ExtensionMethods::IsNullOrEmpty(empty));
+  EXPECT_FALSE(ExtensionMethods::IsNullOrEmpty(one));
+  EXPECT_TRUE(ExtensionMethods::IsNullOrEmpty(static_cast<const std::vector<int>*>(nullptr)));
+  EXPECT_FALSE(ExtensionMethods::IsNullOrEmpty(&one));
+
+  const std::string text = "x";
+  const std::string blank;
+  EXPECT_TRUE(ExtensionMethods::NotNulAndEmpty(text));
+  EXPECT_TRUE(ExtensionMethods::NotNulAndEmpty(&text));
+  EXPECT_FALSE(ExtensionMethods::NotNulAndEmpty(blank));
+  EXPECT_FALSE(ExtensionMethods::NotNulAndEmpty(&blank));
+  EXPECT_FALSE(ExtensionMethods::NotNulAndEmpty(nullptr));
+  EXPECT_TRUE(ExtensionMethods::NotNulAndEmpty(" "));
+}
+
+TEST(ExtensionMethodsTest, AngleIsAHeadingFromPlusYTowardPlusX) {
+  const struct {
+    glm::vec2 vec;
+    float degrees;
+  } cases[] = {
+      {{0.0f, 1.0f}, 0.0f},    {{1.0f, 0.0f}, 90.0f},   {{0.0f, -1.0f}, 180.0f},  {{-1.0f, 0.0f}, 270.0f},
+      {{1.0f, 1.0f}, 45.0f},   {{-1.0f, 1.0f}, 315.0f}, {{-1.0f, -1.0f}, 225.0f}, {{0.0f, 0.0f}, 0.0f},
+      {{-1e-30f, 1.0f}, 0.0f},  // just left of +y: must not come out as 360
+  };
+  for (const auto& c : cases) {
+    const float angle = ExtensionMethods::Angle(c.vec);
+    EXPECT_NEAR(angle, c.degrees, 1e-4f) << c.vec.x << ", " << c.vec.y;
+    EXPECT_GE(angle, 0.0f);
+    EXPECT_LT(angle, 360.0f);
+  }
+}
+
+TEST(ExtensionMethodsTest, RotateTurnsCounterClockwise) {
+  const struct {
+    glm::vec2 vec;
+    float degrees;
+    glm::vec2 expected;
+  } cases[] = {
+      {{1.0f, 0.0f}, 90.0f, {0.0f, 1.0f}},  {{1.0f, 0.0f}, -90.0f, {0.0f, -1.0f}},
+      {{0.0f, 2.0f}, 90.0f, {-2.0f, 0.0f}}, {{3.0f, 4.0f}, 180.0f, {-3.0f, -4.0f}},
+      {{3.0f, 4.0f}, 360.0f, {3.0f, 4.0f}}, {{1.0f, 0.0f}, 45.0f, {0.70710678f, 0.70710678f}},
+  };
+  for (const auto& c : cases) {
+    const glm::vec2 rotated = ExtensionMethods::Rotate(c.vec, c.degrees);
+    EXPECT_NEAR(rotated.x, c.expected.x, 1e-5f) << c.degrees;
+    EXPECT_NEAR(rotated.y, c.expected.y, 1e-5f) << c.degrees;
+  }
+}
+
+TEST(ExtensionMethodsTest, RotatingCounterClockwiseLowersTheHeading) {
+  // Angle grows clockwise (toward +x) while Rotate turns counter-clockwise.
+  const glm::vec2 start(0.3f, 0.8f);
+  for (float degrees = -170.0f; degrees <= 170.0f; degrees += 17.0f) {
+    const float before = ExtensionMethods::Angle(start);
+    const float after = ExtensionMethods::Angle(ExtensionMethods::Rotate(start, degrees));
+    const float turned = std::fmod(before - after + 720.0f, 360.0f);
+    EXPECT_NEAR(turned, std::fmod(degrees + 360.0f, 360.0f), 1e-3f) << degrees;
+  }
+}
+
+TEST_F(ExtensionMethodsRandomTest, RandomElementCoversTheListAndDefaultsWhenEmpty) {
+  const std::vector<int> values = {3, 5, 7};
+  std::set<int> seen;
+  for (int i = 0; i < 100; ++i) {
+    seen.insert(ExtensionMethods::Random(values));
+  }
+  EXPECT_EQ(seen, (std::set<int>{3, 5, 7}));
+  EXPECT_EQ(ExtensionMethods::Random(std::vector<int>{}), 0);
+  EXPECT_EQ(ExtensionMethods::Random(static_cast<const std::vector<std::string>*>(nullptr)), "");
+}
+
+TEST_F(ExtensionMethodsRandomTest, NearInCircleStaysInTheDiscAndKeepsZ) {
+  const glm::vec3 centre(10.0f, -4.0f, 7.5f);
+  bool movedX = false;
+  bool movedY = false;
+  for (int i = 0; i < 500; ++i) {
+    const glm::vec3 p = ExtensionMethods::NearInCircleRaidus(centre, 3.0f);
+    ASSERT_EQ(p.z, centre.z);
+    ASSERT_LE(std::hypot(p.x - centre.x, p.y - centre.y), 3.0f + 1e-5f);
+    movedX = movedX || std::fabs(p.x - centre.x) > 1.0f;
+    movedY = movedY || std::fabs(p.y - centre.y) > 1.0f;
+  }
+  EXPECT_TRUE(movedX);
+  EXPECT_TRUE(movedY);
+}
+
+TEST_F(ExtensionMethodsRandomTest, RandomNearKeepsItsFloors) {
+  const struct {
+    int value;
+    int delta;
+    int lo;
+    int hi;
+  } cases[] = {
+      {1, 1, 1, 2},                                        // lo 0 -> 1, hi 2 stays: always 1
+      {10, 3, 7, 13},     {2, 5, 1, 7},                    // lo -3 -> 1
+      {0, 0, 1, 2},                                        // both floors
+      {INT_MIN, 1, 1, 2}, {INT_MAX, INT_MAX, 1, INT_MAX},  // widened instead of overflowing
+      {5, -2, 7, 7},                                       // hi <= lo: lo
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "RandomNear(" << c.value << ", " << c.delta << ")");
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) {
+      const int n = ExtensionMethods::RandomNear(c.value, c.delta);
+      seen.insert(n);
+      ASSERT_GE(n, c.lo);
+      if (c.hi > c.lo) {
+        ASSERT_LT(n, c.hi);
+      } else {
+        ASSERT_EQ(n, c.lo);
+      }
+    }
+    if (static_cast<long long>(c.hi) - c.lo <= 6) {
+      EXPECT_EQ(seen.size(), static_cast<std::size_t>(std::max(1, c.hi - c.lo)));
+    }
+  }
+}
+
+TEST_F(ExtensionMethodsRandomTest, RndNumsFixedCases) {
+  const struct {
+    int min;
+    int max;
+    int amount;
+    std::vector<int> expected;
+  } cases[] = {
+      {5, 5, 1, {}},           {5, 3, 1, {}},  {0, 5, 5, {0, 1, 2, 3, 4}},
+      {-2, 1, 3, {-2, -1, 0}}, {0, 10, 0, {}}, {0, 10, -1, {}},
+      {0, 3, 5, {}},           {7, 8, 1, {7}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtensionMethods::RndNums(c.min, c.max, c.amount), c.expected)
+        << c.min << ", " << c.max << ", " << c.amount;
+  }
+}
+
+TEST_F(ExtensionMethodsRandomTest, RndNumsKeepsFirstSightingsOfOneHundredDraws) {
+  const engine::Random::State before = engine::Random::GetState();
+  const std::vector<int> numbers = ExtensionMethods::RndNums(0, 50, 3);
+
+  engine::Random::SetState(before);
+  std::vector<int> expected;
+  for (int draw = 0; draw < 100; ++draw) {
+    const int n = engine::Random::Range(0, 50);
+    if (std::find(expected.begin(), expected.end(), n) == expected.end()) {
+      expected.push_back(n);
+    }
+  }
+  EXPECT_EQ(numbers, expected);
+  EXPECT_GT(numbers.size(), 3u);  // not cut at Amount
+  EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+}
+
+TEST_F(ExtensionMethodsRandomTest, RndNumsOverTheWholeIntRange) {
+  const std::vector<int> numbers = ExtensionMethods::RndNums(INT_MIN, INT_MAX, 10);
+  EXPECT_GE(numbers.size(), 90u);
+  EXPECT_LE(numbers.size(), 100u);
+  for (const int n : numbers) {
+    EXPECT_LT(n, INT_MAX);
+  }
+}
+
+TEST(ExtensionMethodsTest, ToPercentFloorsAndNeverOverflows) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float value;
+    bool symbol;
+    const char* expected;
+  } cases[] = {
+      {0.129f, true, "12%"},
+      {0.129f, false, "12"},
+      {1.0f, true, "100%"},
+      {0.5f, false, "50"},
+      {0.0f, true, "0%"},
+      {-0.001f, false, "-1"},
+      {2.5f, true, "250%"},
+      {nan, true, "0%"},
+      {1e30f, false, "2147483647"},
+      {-1e30f, false, "-2147483648"},
+      {std::numeric_limits<float>::infinity(), true, "2147483647%"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtensionMethods::ToPercent(c.value, c.symbol), c.expected) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace HBPlugin

@@ -125,3 +125,21 @@ TEST(TransformTest, WorldPoseFollowsTheParentAndSurvivesReparenting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TestWorldTest, WallClockKeepsPaceAndPrefsSurviveOnlyWhatWasSaved) {
+  qvtest::TestWorld tw;
+  const engine::DateTime start = engine::WallClock::UtcNow();
+  tw.AdvanceSeconds(2.0);
+  EXPECT_NEAR((engine::WallClock::UtcNow() - start).TotalSeconds(), 2.0, 1e-3);
+
+  engine::Prefs::SetInt("Saved", 1);
+  engine::Prefs::Save();
+  engine::Prefs::SetInt("Unsaved", 2);
+  tw.RestartPrefs();
+  EXPECT_EQ(engine::Prefs::GetInt("Saved", 0), 1);
+  EXPECT_FALSE(engine::Prefs::HasKey("Unsaved"));
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "framework/utils/Utils.h"
 
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/Log.h"
+
 #include <cstdint>
 
 #include "engine/platform/Platform.h"
@@ -170,6 +173,17 @@ std::string Utils::Utf16ToUtf8(std::u16string_view text) {
     }
   }
   return out;
+}
+
+engine::Routine Utils::LoadConfigsTemplate(engine::Ref<engine::GameObject> parent) {
+  auto handle = engine::AssetRegistry::Current().InstantiateAsync(ConfigsTemplateAddress);
+  while (!handle.IsDone()) co_await engine::NextFrame{};
+  engine::GameObject* instance = handle.Result();
+  if (!handle.Succeeded() || instance == nullptr) {
+    engine::Log::Error("Unable to load Confgis!");
+    co_return;
+  }
+  if (parent) instance->SetParent(parent.Get(), false);
 }
 
 }  // namespace HBPlugin

@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Random.h"
 
 namespace HBPlugin {
@@ -50,6 +51,14 @@ void AppendText(std::ostringstream& out, const T& value) {
 
 class Utils {
  public:
+  /// Asset address of the configuration registry's template.
+  static constexpr std::string_view ConfigsTemplateAddress = "Framework/Configs";
+
+  /// A routine that instantiates the configuration registry's template, waits for it frame by
+  /// frame and puts it under `parent` (a root when absent); logs "Unable to load Confgis!" when
+  /// the load fails.
+  static engine::Routine LoadConfigsTemplate(engine::Ref<engine::GameObject> parent);
+
   /// Appends every component of kind T found depth-first from `root` (children in order,
   /// inactive ones too) to `FoundList`.
   template <class T>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UrlOpener.h"
 #include "framework/utils/ExtensionMethods.h"
@@ -213,6 +214,30 @@ TEST(SceneSearchTest, FindTransformAndFindAllComponentsWalkDepthFirstIncludingIn
   EXPECT_EQ(&found[0]->Owner(), root);
   EXPECT_EQ(&found[1]->Owner(), deep);
   EXPECT_EQ(&found[2]->Owner(), b);
+}
+
+}  // namespace
+
+namespace {
+
+struct Host : engine::Component {};
+
+TEST(LoadConfigsTemplateTest, PutsTheRegistryUnderTheParentOrLogsTheFailure) {
+  qvtest::TestWorld tw;
+  auto& assets = engine::AssetRegistry::Current();
+  assets.RegisterTemplate(std::string(HBPlugin::Utils::ConfigsTemplateAddress),
+                          [](engine::GameObject& root) { engine::GameObject::Create("Inner", &root); });
+  engine::GameObject* parent = engine::GameObject::Create("Parent");
+  Host* host = parent->AddComponent<Host>();
+  host->StartRoutine(HBPlugin::Utils::LoadConfigsTemplate(engine::Ref<engine::GameObject>(parent)));
+  ASSERT_TRUE(tw.StepUntil([&] { return parent->ChildCount() == 1; }, 10));
+  EXPECT_NE(parent->FindChild("Configs/Inner"), nullptr);
+
+  assets.ForceFailure(std::string(HBPlugin::Utils::ConfigsTemplateAddress));
+  host->StartRoutine(HBPlugin::Utils::LoadConfigsTemplate(engine::Ref<engine::GameObject>(parent)));
+  tw.StepFrames(5);
+  EXPECT_EQ(tw.Log().Count("Unable to load Confgis!"), 1);
+  EXPECT_EQ(parent->ChildCount(), 1u);
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a file");
       o.Script = v;
+    } else if (name == "--assets") {
+      if (!value(v) || v.empty()) return fail("--assets needs a folder");
+      o.AssetsDir = v;
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
@@ -84,14 +87,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
-         "               [--scene NAME] [--help]\n"
+         "               [--scene NAME] [--assets DIR] [--help]\n"
          "  --headless      run without a window (the only mode for now)\n"
          "  --seconds S     how long a headless run lasts (default 10)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
          "  --step S        fixed frame length in seconds (default 1/60)\n"
          "  --data-dir DIR  where preferences are kept (default: $XDG_DATA_HOME/quorvel-keep)\n"
          "  --script FILE   scripted input to play (see engine/input/README.md)\n"
-         "  --scene NAME    scene to start in instead of the first one\n";
+         "  --scene NAME    scene to start in instead of the first one\n"
+         "  --assets DIR    the game's data folder (default: the source tree's assets/)\n";
 }
 
 }  // namespace qvapp

@@ -14,9 +14,10 @@ struct Options {
   uint32_t Seed = 0;
   bool SeedGiven = false;
   float Step = 1.0f / 60.0f;
-  std::string DataDir;  // empty: the XDG data folder
-  std::string Script;   // empty: no scripted input
-  std::string Scene;    // empty: the game's first scene
+  std::string DataDir;    // empty: the XDG data folder
+  std::string Script;     // empty: no scripted input
+  std::string Scene;      // empty: the game's first scene
+  std::string AssetsDir;  // empty: the assets folder of the source tree
   bool Help = false;
 };
 

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
 #include "app/SandboxScene.h"
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -17,6 +19,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/prefs/Prefs.h"
+#include "framework/persistence/Persistence.h"
 
 namespace qvapp {
 namespace {
@@ -36,6 +39,15 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       [](std::string_view message) { engine::Log::Error("Preferences: " + std::string(message)); });
   engine::ScopedPrefs scopedPrefs(prefs);
 
+  const std::filesystem::path assets = options.AssetsDir.empty() ? std::filesystem::path(QV_SOURCE_ASSETS_DIR)
+                                                                 : std::filesystem::path(options.AssetsDir);
+  if (!std::filesystem::is_directory(assets)) {
+    err << "quorvel: no assets folder at '" << assets.string() << "'\n";
+    return 1;
+  }
+  // Records cannot be read or written before the key setting is known.
+  HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
+
   engine::InputScriptPlayer player;
   if (!options.Script.empty()) {
     engine::InputScriptResult script = engine::InputScript::LoadFile(options.Script);
@@ -53,6 +65,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::Input::Reset();
 
   engine::World world;
+  engine::AssetRegistry::Of(world).SetRoot(assets);
   world.AddSystem(engine::FramePhase::Input, [&] {
     player.ApplyUntil(world.Clock().UnscaledTime);
     engine::Input::BeginFrame();

@@ -13,8 +13,9 @@
 namespace {
 
 TEST(CommandLineTest, GoodOptionsAreRead) {
-  const auto r = qvapp::ParseCommandLine({"--headless", "--seconds", "5", "--seed=1", "--data-dir", "/tmp/x",
-                                          "--script", "in.txt", "--step", "0.02", "--scene", "Lobby"});
+  const auto r =
+      qvapp::ParseCommandLine({"--headless", "--seconds", "5", "--seed=1", "--data-dir", "/tmp/x", "--script", "in.txt",
+                               "--step", "0.02", "--scene", "Lobby", "--assets", "/opt/qv"});
   ASSERT_TRUE(r.Parsed) << r.Error;
   EXPECT_DOUBLE_EQ(r.Parsed->Seconds, 5.0);
   EXPECT_EQ(r.Parsed->Seed, 1u);
@@ -23,6 +24,7 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_EQ(r.Parsed->Script, "in.txt");
   EXPECT_FLOAT_EQ(r.Parsed->Step, 0.02f);
   EXPECT_EQ(r.Parsed->Scene, "Lobby");
+  EXPECT_EQ(r.Parsed->AssetsDir, "/opt/qv");
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -101,6 +103,11 @@ TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {
   EXPECT_EQ(Run(o), 2);
   EXPECT_NE(err.str().find("bad input script"), std::string::npos);
   EXPECT_NE(err.str().find(":1:"), std::string::npos) << err.str();
+
+  qvapp::Options a;
+  a.AssetsDir = (dir / "missing").string();
+  EXPECT_EQ(Run(a), 1);
+  EXPECT_NE(err.str().find("no assets folder"), std::string::npos);
 
   qvapp::Options s;
   s.Seconds = 0.1;

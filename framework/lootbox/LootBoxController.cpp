@@ -1,0 +1,428 @@
+// Notes on the order of things.
+//
+// Readiness is always computed from the stored UTC start (`TimeLabel`), never from how long the
+// timer ran: the timer only runs while the lobby is loaded, and the first step after it starts
+// again marks every box whose time has passed while the game was closed or in a battle.
+//
+// OpenSlot raises the reward event before it changes the slot, because the game's handler
+// saves the player's data while the box is still there; the slot is looked up again afterwards
+// by index, since a handler may have changed the slots meanwhile.
+#include "framework/lootbox/LootBoxController.h"
+
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/time/Clock.h"
+#include "framework/persistence/Persistence.h"
+
+namespace HBPlugin {
+
+namespace {
+
+using EState = FLootBox::EState;
+
+std::string SlotText(int SlotNum) { return std::to_string(SlotNum); }
+
+}  // namespace
+
+void LootBoxController::BeginPlay() {
+  if (Data == nullptr) {
+    engine::Log::Error("LootBoxController: no loot-box asset; the slots are not initialised", this);
+    return;
+  }
+  if (Gacha* gacha = GACHA.Get()) {
+    gacha->Init(&Data->GACHAData);
+  } else {
+    engine::Log::Error("LootBoxController: no Gacha; opened boxes give no rewards", this);
+  }
+  InitPlayerBoxes();
+}
+
+void LootBoxController::InitPlayerBoxes() {
+  if (Data == nullptr) {
+    engine::Log::Error("LootBoxController: no loot-box asset; the slots are not initialised", this);
+    return;
+  }
+  const FLootBoxStore& storeTemplate = Data->StoreSettings;
+  std::optional<FLootBoxStore> saved = Load();
+  if (saved && saved->Slots.size() == storeTemplate.Slots.size()) {
+    PlayerBoxes = std::move(*saved);
+    RepairLoadedBoxes();
+    ReconcileWithTemplate(storeTemplate);
+  } else {
+    if (saved) {
+      engine::Log::Warning("LootBoxController: the saved store has " + std::to_string(saved->Slots.size()) +
+                               " slots and the template " + std::to_string(storeTemplate.Slots.size()) +
+                               "; the saved boxes are discarded",
+                           this);
+    }
+    engine::Log::Warning("Init new Loot boxes store for player!", this);
+    BuildNewStore(storeTemplate);
+  }
+  PlayerBoxes.SimultaneousOpeningBoxesCount = storeTemplate.SimultaneousOpeningBoxesCount;
+  if (EventOnInitDone.HasSubscribers()) EventOnInitDone.Raise(PlayerBoxes);
+  for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
+    const std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
+    if (FLootBoxStore::IsFree(slot) || !slot->IsSupply()) continue;
+    if (slot->State == EState::NONE || slot->State == EState::IDLE) StartOpen(static_cast<int>(i));
+  }
+  Save();
+}
+
+void LootBoxController::RepairLoadedBoxes() {
+  for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
+    std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
+    if (FLootBoxStore::IsFree(slot)) continue;
+    FLootBox& box = *slot;
+    const bool unknownState = !box.HasKnownState();
+    const bool openingWithoutStart = box.State == EState::OPENING && !box.HasTimeLabel();
+    if (!unknownState && !openingWithoutStart) continue;
+    // Kept rather than dropped: the player loses no box, only the unlock time already spent.
+    engine::Log::Error("LootBoxController: saved slot " + std::to_string(i) + " holds '" + box.UID + "' in state " +
+                           ToString(box.State) + (openingWithoutStart ? " without a start time" : "") +
+                           "; it is put back to IDLE",
+                       this);
+    box.State = EState::IDLE;
+    box.TimeLabel = engine::DateTime::MinValue();
+    box.OpenConditions.Amount = 0;
+  }
+}
+
+void LootBoxController::ReconcileWithTemplate(const FLootBoxStore& Template) {
+  for (size_t i = 0; i < Template.Slots.size(); ++i) {
+    const std::optional<FLootBox>& fixed = Template.Slots[i];
+    std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
+    const bool playerFree = FLootBoxStore::IsFree(slot);
+    if (FLootBoxStore::IsFree(fixed)) {
+      // An ordinary slot: a supply box can only be here if the template moved it away.
+      if (!playerFree && slot->IsSupply()) slot.reset();
+      continue;
+    }
+    const FLootBox* catalogue = Data->GetBox(fixed->UID);
+    if (playerFree || !fixed->IsSupply()) {
+      if (catalogue != nullptr) {
+        slot = FLootBox::CopyOf(catalogue);
+      } else {
+        slot.reset();
+      }
+      continue;
+    }
+    if (!slot->IsSupply()) continue;
+    if (catalogue == nullptr) {
+      engine::Log::Warning("LootBoxController: the supply box in slot " + std::to_string(i) + " ('" + slot->UID +
+                               "') is not in the catalogue and keeps its saved settings",
+                           this);
+      continue;
+    }
+    // The supply box keeps its own progress; the catalogue decides how long it takes and how
+    // much it gives.
+    const int32_t elapsed = slot->OpenConditions.Amount;
+    slot->OpenConditions = catalogue->OpenConditions;
+    slot->OpenConditions.Amount = elapsed;
+    slot->RewardAmount = catalogue->RewardAmount;
+  }
+}
+
+void LootBoxController::BuildNewStore(const FLootBoxStore& Template) {
+  PlayerBoxes = FLootBoxStore();
+  PlayerBoxes.Slots.reserve(Template.Slots.size());
+  for (const std::optional<FLootBox>& fixed : Template.Slots) {
+    const FLootBox* catalogue =
+        (!FLootBoxStore::IsFree(fixed) && fixed->IsSupply()) ? Data->GetBox(fixed->UID) : nullptr;
+    // One entry per template slot, even for a supply box the catalogue lacks, so slot numbers
+    // always match the template's.
+    if (catalogue != nullptr) {
+      PlayerBoxes.Slots.emplace_back(FLootBox::CopyOf(catalogue));
+    } else {
+      PlayerBoxes.Slots.emplace_back(std::nullopt);
+    }
+  }
+  for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
+    std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
+    if (FLootBoxStore::IsFree(slot)) continue;
+    // A first supply box is handed out ready: started now and sped up by its whole time.
+    slot->TimeLabel = engine::WallClock::UtcNow();
+    slot->OpenConditions.Amount = 0;
+    slot->State = EState::OPENING;
+    SpeedUp(static_cast<int>(i), slot->OpenConditions.MaxAmount);
+  }
+}
+
+// ---- timer ----------------------------------------------------------------------------------
+
+bool LootBoxController::IsTicking() const {
+  return TickCoroutineHandle && GetWorld().IsRoutineRunning(TickCoroutineHandle.Id);
+}
+
+void LootBoxController::ToggleTickCoroutine(bool bNewTickFlag) {
+  if (bNewTickFlag) {
+    if (IsTicking()) {
+      engine::Log::Error("Tick Coroutine is already running!", this);
+      return;
+    }
+    // A handle whose routine ended (its object was deactivated) no longer blocks a restart.
+    TickCoroutineHandle = StartRoutine(TickRoutine());
+    return;
+  }
+  if (!IsTicking()) {
+    TickCoroutineHandle = {};
+    engine::Log::Error("Unable to stop coroutine: Tick Coroutine is not running!", this);
+    return;
+  }
+  StopRoutine(TickCoroutineHandle);
+}
+
+engine::Routine LootBoxController::TickRoutine() {
+  while (Owner().ActiveInHierarchy()) {
+    Tick();
+    co_await engine::WaitRealSeconds{1.0f};
+  }
+  TickCoroutineHandle = {};
+}
+
+void LootBoxController::Tick() {
+  bool silentChange = false;
+  for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
+    std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
+    if (FLootBoxStore::IsFree(slot) || slot->State != EState::OPENING) continue;
+    const bool changed = UpdateBoxTimer(*slot);
+    // UpdateBoxTimer saved already when the box became ready (and a handler may have changed
+    // the slot); otherwise the new elapsed count still has to reach storage.
+    if (i < PlayerBoxes.Slots.size() && !FLootBoxStore::IsFree(PlayerBoxes.Slots[i]) &&
+        PlayerBoxes.Slots[i]->State == EState::OPENING) {
+      silentChange = silentChange || changed;
+    }
+  }
+  if (silentChange) Save();
+}
+
+bool LootBoxController::UpdateBoxTimer(FLootBox& Box) {
+  const engine::TimeSpan elapsed = engine::WallClock::UtcNow() - Box.TimeLabel;
+  const int32_t seconds = engine::MathUtil::RoundToInt(static_cast<float>(elapsed.TotalSeconds()));
+  const bool changed = seconds != Box.OpenConditions.Amount;
+  Box.OpenConditions.Amount = seconds;
+  if (Box.State == EState::OPENING && Box.OpenConditions.Amount >= Box.OpenConditions.MaxAmount) {
+    Box.State = EState::READY_TO_OPEN;
+    UpdateEvent();
+  }
+  return changed;
+}
+
+// ---- actions --------------------------------------------------------------------------------
+
+void LootBoxController::BoxAction(int SlotNum, int Amount) {
+  const FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) return;
+  switch (box->State) {
+    case EState::NONE: return;
+    case EState::NEW: SetIdle(SlotNum); return;
+    case EState::IDLE: StartOpen(SlotNum); return;
+    case EState::OPENING: SpeedUp(SlotNum, Amount); return;
+    case EState::READY_TO_OPEN: OpenSlot(SlotNum); return;
+  }
+}
+
+bool LootBoxController::SetIdle(int SlotNum) {
+  FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) return false;
+  if (box->State != EState::NEW && box->State != EState::NONE && box->State != EState::IDLE) {
+    engine::Log::Error("LootBoxController: the box in slot " + SlotText(SlotNum) + " is " + ToString(box->State) +
+                           " and cannot be set idle",
+                       this);
+    return false;
+  }
+  box->State = EState::IDLE;
+  UpdateEvent();
+  return true;
+}
+
+bool LootBoxController::StartOpen(int SlotNum) {
+  FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) {
+    engine::Log::Error("Unablet o fidn box in slot! " + SlotText(SlotNum), this);
+    return false;
+  }
+  if (box->State == EState::OPENING || box->State == EState::READY_TO_OPEN) {
+    // Starting again would throw away the time already spent unlocking.
+    engine::Log::Error("LootBoxController: the box in slot " + SlotText(SlotNum) + " is already " +
+                           ToString(box->State) + "; its unlock is not restarted",
+                       this);
+    return false;
+  }
+  if (!box->IsSupply() && OpeningLimitReached()) {
+    engine::Log::Error("Simultaneous opening boxes limit reached!", this);
+    return false;
+  }
+  box->TimeLabel = engine::WallClock::UtcNow();
+  box->OpenConditions.Amount = 0;
+  box->State = EState::OPENING;
+  UpdateEvent();
+  return true;
+}
+
+bool LootBoxController::SpeedUp(int SlotNum, int Amount) {
+  FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr || !box->HasTimeLabel()) return false;
+  if (Amount < 0) {
+    engine::Log::Error("LootBoxController: a speed-up of " + std::to_string(Amount) + " seconds is refused", this);
+    return false;
+  }
+  box->TimeLabel -= engine::TimeSpan::FromSeconds(Amount);
+  UpdateBoxTimer(*box);
+  UpdateEvent();
+  return true;
+}
+
+bool LootBoxController::OpenSlot(int SlotNum, bool bOpenNow) {
+  const FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) {
+    engine::Log::Error("LootBoxController: slot " + SlotText(SlotNum) + " holds no box; nothing is opened", this);
+    return false;
+  }
+  if (!bOpenNow && box->State != EState::READY_TO_OPEN) {
+    engine::Log::Error("LootBoxController: the box in slot " + SlotText(SlotNum) + " is " + ToString(box->State) +
+                           ", not ready to open; nothing is opened",
+                       this);
+    return false;
+  }
+  const FLootBox opened = *box;
+  OpenBox(&opened, 1);
+  FLootBox* still = GetMyBox(SlotNum);
+  if (still == nullptr || still->UID != opened.UID) return true;
+  if (!still->IsSupply()) {
+    RemoveBoxFromSlot(SlotNum);
+    return true;
+  }
+  still->OpenConditions.Amount = 0;
+  still->State = EState::IDLE;
+  still->TimeLabel = engine::DateTime::MinValue();
+  StartOpen(SlotNum);
+  return true;
+}
+
+void LootBoxController::OpenBox(const FLootBox* BoxToOpen, int Amount) {
+  if (BoxToOpen == nullptr) return;
+  const FLootBox box = *BoxToOpen;
+  const int64_t wanted = int64_t{Amount} * int64_t{box.RewardAmount};
+  int draws = 0;
+  if (wanted > kMaxDrawsPerOpen) {
+    engine::Log::Error("LootBoxController: opening " + std::to_string(Amount) + " x '" + box.UID + "' asks for " +
+                           std::to_string(wanted) + " draws; " + std::to_string(kMaxDrawsPerOpen) + " are made",
+                       this);
+    draws = kMaxDrawsPerOpen;
+  } else if (Amount > 0 && box.RewardAmount > 0) {
+    draws = static_cast<int>(wanted);
+  }
+  std::vector<Item> rewards;
+  const Gacha* gacha = GACHA.Get();
+  std::optional<std::vector<Item>> drawn = gacha != nullptr ? gacha->OpenBox(box.GACHAuid, draws) : std::nullopt;
+  if (drawn) {
+    rewards = std::move(*drawn);
+  } else {
+    engine::Log::Error(
+        "LootBoxController: no reward table '" + box.GACHAuid + "' for the box '" + box.UID + "'; it gives nothing",
+        this);
+  }
+  EventOnLootBoxOpenReward.Raise(box, Amount, rewards);
+}
+
+int LootBoxController::AddBox(std::string_view NewBoxUID) {
+  const FLootBox* catalogue = Data != nullptr ? Data->GetBox(NewBoxUID) : nullptr;
+  if (catalogue == nullptr) {
+    engine::Log::Error("Unable to find loot box by UID: " + std::string(NewBoxUID), this);
+    return -1;
+  }
+  const int free = FreeSlotIndex();
+  if (free < 0) {
+    engine::Log::Error("There is no free slot!", this);
+    return -1;
+  }
+  FLootBox copy = FLootBox::CopyOf(catalogue);
+  copy.State = EState::NEW;
+  PlayerBoxes.Slots[static_cast<size_t>(free)] = std::move(copy);
+  UpdateEvent();
+  return free;
+}
+
+bool LootBoxController::RemoveBoxFromSlot(int SlotNum) {
+  if (!ValidSlot(SlotNum)) {
+    engine::Log::Error("RemoveBoxFromSlot -> Bad Parameters! " + SlotText(SlotNum), this);
+    return false;
+  }
+  PlayerBoxes.Slots[static_cast<size_t>(SlotNum)].reset();
+  UpdateEvent();
+  return true;
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool LootBoxController::ValidSlot(int SlotNum) const {
+  return SlotNum >= 0 && static_cast<size_t>(SlotNum) < PlayerBoxes.Slots.size();
+}
+
+FLootBox* LootBoxController::GetMyBox(int SlotNum) {
+  return const_cast<FLootBox*>(static_cast<const LootBoxController&>(*this).GetMyBox(SlotNum));
+}
+
+const FLootBox* LootBoxController::GetMyBox(int SlotNum) const {
+  if (!ValidSlot(SlotNum)) {
+    engine::Log::Error("GetMyBox -> Bad Parameters!", this);
+    return nullptr;
+  }
+  const std::optional<FLootBox>& slot = PlayerBoxes.Slots[static_cast<size_t>(SlotNum)];
+  return FLootBoxStore::IsFree(slot) ? nullptr : &*slot;
+}
+
+int LootBoxController::FreeSlotIndex() const {
+  for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
+    if (FLootBoxStore::IsFree(PlayerBoxes.Slots[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int LootBoxController::FreeSlotsAmount() const {
+  int free = 0;
+  for (const std::optional<FLootBox>& slot : PlayerBoxes.Slots) free += FLootBoxStore::IsFree(slot) ? 1 : 0;
+  return free;
+}
+
+int LootBoxController::OpeningBoxAmount(bool bExceptSupply) const {
+  int opening = 0;
+  for (const std::optional<FLootBox>& slot : PlayerBoxes.Slots) {
+    if (FLootBoxStore::IsFree(slot) || slot->State != EState::OPENING) continue;
+    if (bExceptSupply && slot->IsSupply()) continue;
+    ++opening;
+  }
+  return opening;
+}
+
+bool LootBoxController::OpeningLimitReached() const {
+  return OpeningBoxAmount(true) >= PlayerBoxes.SimultaneousOpeningBoxesCount;
+}
+
+// ---- storage --------------------------------------------------------------------------------
+
+void LootBoxController::UpdateEvent() {
+  if (EventOnUpdate.HasSubscribers()) EventOnUpdate.Raise(PlayerBoxes);
+  Save();
+}
+
+void LootBoxController::Save() const { Persistence::SaveEncrypted(SaveFileKey, PlayerBoxes); }
+
+std::optional<FLootBoxStore> LootBoxController::Load() const {
+  std::optional<FLootBoxStore> loaded =
+      Persistence::GetEncrypted<std::optional<FLootBoxStore>>(SaveFileKey, std::nullopt);
+  // The persistence layer reports texts it cannot decode; a text that decodes to no record at
+  // all (a JSON null) is only noticed here.
+  if (!loaded &&
+      (engine::Prefs::HasKey(SaveFileKey) || engine::Prefs::HasKey(SaveFileKey + Persistence::kEncryptedSuffix))) {
+    engine::Log::Error("LootBoxController: the saved slots under '" + SaveFileKey + "' hold no usable record", this);
+  }
+  return loaded;
+}
+
+}  // namespace HBPlugin

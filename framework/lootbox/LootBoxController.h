@@ -1,0 +1,128 @@
+#pragma once
+// The player's loot-box slots. A box enters a free slot as NEW, is acknowledged (IDLE), started
+// (OPENING), unlocks over wall-clock time measured in UTC from its stored start (so it goes on
+// unlocking while the game is closed or a battle runs), can be sped up, and once READY_TO_OPEN is
+// opened: its rewards are drawn from the reward tables and announced through
+// EventOnLootBoxOpenReward. Supply boxes keep their fixed slots and restart when opened.
+//
+// Every change of a slot raises EventOnUpdate and saves the slots at once (under SaveFileKey +
+// "_cr"), including the elapsed seconds the one-second timer advances.
+//
+// Refusals, each logged as an error and answered with false: opening a free slot, opening a box
+// that is not ready (unless the player paid to open it now), starting a box that is already
+// unlocking or ready, starting an ordinary box at the opening limit.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "framework/items/Item.h"
+#include "framework/lootbox/FLootBox.h"
+#include "framework/lootbox/FLootBoxStore.h"
+#include "framework/lootbox/Gacha.h"
+#include "framework/lootbox/LootBoxConfigSO.h"
+
+namespace HBPlugin {
+
+class LootBoxController : public engine::Component {
+ public:
+  using OnLootBoxUpdate = engine::Event<const FLootBoxStore&>;
+  /// (the box opened, how many boxes, the rewards drawn).
+  using OnLootBoxReward = engine::Event<const FLootBox&, int, const std::vector<Item>&>;
+
+  /// More draws than this in one opening are treated as damaged data and cut to it.
+  static constexpr int kMaxDrawsPerOpen = 10000;
+
+  std::string SaveFileKey = "LootBoxesKey";
+  OnLootBoxUpdate EventOnInitDone;
+  OnLootBoxUpdate EventOnUpdate;
+  OnLootBoxReward EventOnLootBoxOpenReward;
+  /// The loot-box asset (set before BeginPlay).
+  std::shared_ptr<const LootBoxConfigSO> Data;
+  /// The player's slots.
+  FLootBoxStore PlayerBoxes;
+  /// The reward generator the boxes draw from (set before BeginPlay).
+  engine::Ref<Gacha> GACHA;
+  /// The one-second timer; empty while it is stopped.
+  engine::RoutineHandle TickCoroutineHandle;
+
+  /// Initialises the reward tables from the asset, then the slots.
+  void BeginPlay();
+  /// Loads the saved slots and reconciles them with the asset's template (or builds a new store
+  /// when nothing usable was saved or the slot count changed), starts idle supply boxes, saves.
+  void InitPlayerBoxes();
+
+  /// Starts (true) or stops (false) the one-second timer that advances OPENING boxes. Starting
+  /// while it runs, or stopping while it does not, only logs an error.
+  void ToggleTickCoroutine(bool bNewTickFlag);
+  /// Whether the timer routine is alive (a handle left by a routine that ended counts as not).
+  bool IsTicking() const;
+
+  /// The one action that suits the slot box's state: NEW -> SetIdle, IDLE -> StartOpen,
+  /// OPENING -> SpeedUp(Amount), READY_TO_OPEN -> OpenSlot; nothing for NONE or a free slot.
+  void BoxAction(int SlotNum, int Amount);
+  /// NEW (or NONE) -> IDLE. Other states are refused.
+  bool SetIdle(int SlotNum);
+  /// Starts the unlock now (UTC) from 0 elapsed seconds. Refused for a free slot, a box that is
+  /// OPENING or READY_TO_OPEN, and an ordinary box while the opening limit is reached.
+  bool StartOpen(int SlotNum);
+  /// Moves a started box's unlock start `Amount` seconds earlier (Amount >= 0), then updates its
+  /// timer. A box that was never started is left alone.
+  bool SpeedUp(int SlotNum, int Amount);
+  /// Opens the slot's box once: the reward event is raised while the box is still in its slot,
+  /// then an ordinary box leaves the slot and a supply box starts unlocking again. Only a
+  /// READY_TO_OPEN box opens, unless `bOpenNow` says the player paid (currency or an
+  /// advertisement) to open it at once, which opens a box in any state.
+  bool OpenSlot(int SlotNum, bool bOpenNow = false);
+  /// Draws Amount x RewardAmount rewards from the box's reward table and raises
+  /// EventOnLootBoxOpenReward(box, Amount, rewards); no slot is touched. Null does nothing.
+  void OpenBox(const FLootBox* BoxToOpen, int Amount);
+  void OpenBox(const FLootBox& BoxToOpen, int Amount) { OpenBox(&BoxToOpen, Amount); }
+  /// Puts a NEW copy of the catalogue box (UID ignoring case) into the first free slot and
+  /// returns the slot, or -1 (logged) when the catalogue lacks it or no slot is free.
+  int AddBox(std::string_view NewBoxUID);
+  /// Empties the slot; false for a slot number outside the slots.
+  bool RemoveBoxFromSlot(int SlotNum);
+
+  /// The slot's box; null for a free slot, or (logged) for a slot number outside the slots.
+  /// Valid until the slots change.
+  FLootBox* GetMyBox(int SlotNum);
+  const FLootBox* GetMyBox(int SlotNum) const;
+  /// The first free slot (absent entry or box without UID); -1 when none.
+  int FreeSlotIndex() const;
+  /// How many slots are free, by the same test as FreeSlotIndex.
+  int FreeSlotsAmount() const;
+  /// Occupied slots whose box is OPENING, supply boxes left out when asked.
+  int OpeningBoxAmount(bool bExceptSupply) const;
+  /// OpeningBoxAmount(true) >= PlayerBoxes.SimultaneousOpeningBoxesCount.
+  bool OpeningLimitReached() const;
+
+  /// Elapsed seconds = now (UTC) - TimeLabel, rounded to the nearest second (ties to even); an
+  /// OPENING box that has reached its needed seconds becomes READY_TO_OPEN and raises the update
+  /// event. Returns whether the elapsed count changed. Nothing is saved here otherwise.
+  bool UpdateBoxTimer(FLootBox& Box);
+  /// Raises EventOnUpdate(PlayerBoxes) when it has subscribers, then saves.
+  void UpdateEvent();
+
+  void Save() const;
+  /// The saved slots; nothing when none are stored or they cannot be read (logged).
+  std::optional<FLootBoxStore> Load() const;
+
+ private:
+  engine::Routine TickRoutine();
+  /// One timer step over every OPENING box; saves when elapsed counts changed silently.
+  void Tick();
+  bool ValidSlot(int SlotNum) const;
+  /// Puts boxes of a loaded record whose state cannot be acted on back to a state that can.
+  void RepairLoadedBoxes();
+  void ReconcileWithTemplate(const FLootBoxStore& Template);
+  void BuildNewStore(const FLootBoxStore& Template);
+};
+
+}  // namespace HBPlugin

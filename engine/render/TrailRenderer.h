@@ -1,0 +1,15 @@
+#pragma once
+// Draws a fading trail behind a moving object (wheel tracks, projectiles).
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class TrailRenderer : public Renderer {
+ public:
+  /// Seconds a point of the trail lasts.
+  float TrailTime = 5.0f;
+  bool Emitting = true;
+};
+
+}  // namespace engine

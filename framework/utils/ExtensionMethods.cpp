@@ -1,5 +1,8 @@
 #include "framework/utils/ExtensionMethods.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +90,42 @@ std::string ExtensionMethods::ToPercent(float Value, bool bAddSymbol) {
     text += '%';
   }
   return text;
+}
+
+bool ExtensionMethods::IsLootBox(const Item* item) { return item != nullptr && item->Type == "LootBox"; }
+bool ExtensionMethods::IsResource(const Item* item) { return item != nullptr && item->Type == "Resource"; }
+
+bool ExtensionMethods::TypeUIDEqual(const Item* I1, const Item* I2) {
+  return I1 != nullptr && I2 != nullptr && !I1->Type.empty() && !I2->UID.empty() && I1->Type == I2->Type &&
+         I1->UID == I2->UID;
+}
+
+Item* ExtensionMethods::GetFirstWithTypeUID(std::vector<Item>* List, const Item* Other) {
+  if (List == nullptr || Other == nullptr) return nullptr;
+  for (Item& item : *List) {
+    if (TypeUIDEqual(&item, Other)) return &item;
+  }
+  return nullptr;
+}
+
+const Item* ExtensionMethods::GetFirstWithTypeUID(const std::vector<Item>* List, const Item* Other) {
+  return GetFirstWithTypeUID(const_cast<std::vector<Item>*>(List), Other);
+}
+
+bool ExtensionMethods::IsOnScreen(const engine::Camera* Cam, const glm::vec3& WolrdPos, float WidthOffset,
+                                  float HeightOffset) {
+  if (Cam == nullptr) return false;
+  const glm::vec3 p = Cam->WorldToScreenPoint(WolrdPos);
+  const float w = static_cast<float>(engine::Screen::Width());
+  const float h = static_cast<float>(engine::Screen::Height());
+  return p.x > -WidthOffset && p.x < w + WidthOffset && p.y > -HeightOffset && p.y < h + HeightOffset;
+}
+
+glm::vec2 ExtensionMethods::WorldToCanvasCoords(const glm::vec3& Pos, const glm::vec2& CanvasSize) {
+  const engine::Camera* cam = engine::Camera::Main();
+  if (cam == nullptr) return glm::vec2(0.0f);
+  const glm::vec3 v = cam->WorldToViewportPoint(Pos);
+  return glm::vec2((v.x - 0.5f) * CanvasSize.x, (v.y - 0.5f) * CanvasSize.y);
 }
 
 }  // namespace HBPlugin

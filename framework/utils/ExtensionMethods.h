@@ -13,11 +13,36 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Random.h"
+#include "framework/items/Item.h"
+#include "framework/lootbox/FLootBox.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace HBPlugin {
 
 class ExtensionMethods {
  public:
+  /// The item's Type is "LootBox" (respectively "Resource"); false for an absent item.
+  static bool IsLootBox(const Item* item);
+  static bool IsResource(const Item* item);
+  /// Both exist, I1's Type and I2's UID are not empty, and Type and UID are equal.
+  static bool TypeUIDEqual(const Item* I1, const Item* I2);
+  /// The first item of List matching Other by type and UID; null for no match or absent input.
+  static Item* GetFirstWithTypeUID(std::vector<Item>* List, const Item* Other);
+  static const Item* GetFirstWithTypeUID(const std::vector<Item>* List, const Item* Other);
+  /// An absent loot box or one without a UID (an empty slot).
+  static bool IsEmpty(const FLootBox* box) { return box == nullptr || box->UID.empty(); }
+
+  /// The point's screen position lies strictly inside the screen grown by the offsets; false
+  /// without a camera.
+  static bool IsOnScreen(const engine::Camera* Cam, const glm::vec3& WolrdPos, float WidthOffset = 0.0f,
+                         float HeightOffset = 0.0f);
+  /// The point's viewport position through the main camera, centred, times the canvas size;
+  /// zero without a main camera.
+  static glm::vec2 WorldToCanvasCoords(const glm::vec3& Pos, const glm::vec2& CanvasSize);
+
   /// Depth-first search of `t` and its descendants (children in order, inactive ones too) for the
   /// first object named `Name`; null for an absent root, an empty name or no match.
   static engine::GameObject* FindTransform(engine::GameObject* t, std::string_view Name) {

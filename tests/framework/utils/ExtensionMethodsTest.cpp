@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/math/Random.h"
+#include "engine/render/Camera.h"
+#include "support/TestWorld.h"
 
 namespace HBPlugin {
 namespace {
@@ -243,3 +245,55 @@ TEST(ExtensionMethodsTest, ToPercentFloorsAndNeverOverflows) {
 
 }  // namespace
 }  // namespace HBPlugin
+
+namespace {
+
+TEST(ExtensionMethodsItemsTest, TypeAndUidTests) {
+  using HBPlugin::ExtensionMethods;
+  using HBPlugin::Item;
+  const Item box("LootBox", "Chest_1", 1);
+  const Item soft("Resource", "SOFT", 10);
+  const Item noType("", "SOFT", 1);
+  EXPECT_TRUE(ExtensionMethods::IsLootBox(&box));
+  EXPECT_FALSE(ExtensionMethods::IsLootBox(&soft));
+  EXPECT_FALSE(ExtensionMethods::IsLootBox(nullptr));
+  EXPECT_TRUE(ExtensionMethods::IsResource(&soft));
+  EXPECT_TRUE(ExtensionMethods::TypeUIDEqual(&soft, &soft));
+  EXPECT_FALSE(ExtensionMethods::TypeUIDEqual(&noType, &noType)) << "an empty type never matches";
+  EXPECT_FALSE(ExtensionMethods::TypeUIDEqual(&soft, nullptr));
+
+  std::vector<Item> list{box, soft, Item("Resource", "SOFT", 99)};
+  Item* found = ExtensionMethods::GetFirstWithTypeUID(&list, &soft);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, &list[1]) << "the first match, by reference into the list";
+  EXPECT_EQ(ExtensionMethods::GetFirstWithTypeUID(static_cast<std::vector<Item>*>(nullptr), &soft), nullptr);
+  EXPECT_EQ(ExtensionMethods::GetFirstWithTypeUID(&list, nullptr), nullptr);
+
+  HBPlugin::FLootBox empty;
+  EXPECT_TRUE(ExtensionMethods::IsEmpty(&empty));
+  EXPECT_TRUE(ExtensionMethods::IsEmpty(static_cast<const HBPlugin::FLootBox*>(nullptr)));
+  empty.UID = "Chest_1";
+  EXPECT_FALSE(ExtensionMethods::IsEmpty(&empty));
+}
+
+TEST(ExtensionMethodsScreenTest, OnScreenWithOffsetsAndCanvasCoords) {
+  qvtest::TestWorld tw;
+  engine::GameObject* go = engine::GameObject::Create("Main Camera");
+  go->SetTag("MainCamera");
+  auto* cam = go->AddComponent<engine::Camera>();
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(5.0f);
+  go->GetTransform().SetPosition({0, 0, -10});
+  // Orthographic size 5 at 16:9: the view spans x in (-8.89, 8.89), y in (-5, 5).
+  EXPECT_TRUE(HBPlugin::ExtensionMethods::IsOnScreen(cam, {0, 0, 0}));
+  EXPECT_FALSE(HBPlugin::ExtensionMethods::IsOnScreen(cam, {9.5f, 0, 0}));
+  EXPECT_TRUE(HBPlugin::ExtensionMethods::IsOnScreen(cam, {9.5f, 0, 0}, 200.0f, 0.0f));
+  EXPECT_FALSE(HBPlugin::ExtensionMethods::IsOnScreen(cam, {0, 5.0f, 0})) << "the edge itself is outside";
+  EXPECT_FALSE(HBPlugin::ExtensionMethods::IsOnScreen(nullptr, {0, 0, 0}));
+
+  const glm::vec2 c = HBPlugin::ExtensionMethods::WorldToCanvasCoords({0, 2.5f, 0}, {1920, 1080});
+  EXPECT_NEAR(c.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(c.y, 270.0f, 1e-2f);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
 
 namespace qvapp {
@@ -70,6 +71,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     player.ApplyUntil(world.Clock().UnscaledTime);
     engine::Input::BeginFrame();
   });
+  // Scripted taps reach the UI like a finger would.
+  engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
 
   const std::string scene = options.Scene.empty() ? std::string(kSandboxScene) : options.Scene;

@@ -58,4 +58,16 @@ void Component::CancelInvoke() { GetWorld().CancelInvokes(this, {}, true); }
 bool Component::IsInvoking(std::string_view name) const { return GetWorld().HasInvoke(this, name, false); }
 bool Component::IsInvoking() const { return GetWorld().HasInvoke(this, {}, true); }
 
+void Component::SendTriggerEnter2D(Collider2D& other) {
+  if (!IsActiveAndEnabled()) return;
+  World::HookScope scope(*owner_);
+  OnTriggerEnter2D(other);
+}
+
+void Component::SendTriggerExit2D(Collider2D& other) {
+  if (!IsActiveAndEnabled()) return;
+  World::HookScope scope(*owner_);
+  OnTriggerExit2D(other);
+}
+
 }  // namespace engine

@@ -54,6 +54,11 @@ class Component : public Object {
   bool IsInvoking(std::string_view name) const;
   bool IsInvoking() const;
 
+  /// Deliver a 2D trigger contact to this component's hook when it is active and enabled, with
+  /// its object marked busy for the call. Used by the physics pass; nothing else should call them.
+  void SendTriggerEnter2D(Collider2D& other);
+  void SendTriggerExit2D(Collider2D& other);
+
  protected:
   Component() = default;
 

@@ -16,8 +16,14 @@ constexpr double kTimeEpsilon = 1e-5;
 
 }  // namespace
 
-World::HookScope::HookScope(GameObject& go) : go_(go) { ++go_.hookDepth_; }
-World::HookScope::~HookScope() { --go_.hookDepth_; }
+World::HookScope::HookScope(GameObject& go) : go_(go) {
+  ++go_.hookDepth_;
+  ++go_.world_.hooksRunning_;
+}
+World::HookScope::~HookScope() {
+  --go_.hookDepth_;
+  --go_.world_.hooksRunning_;
+}
 
 World::World() {
   previous_ = g_current;
@@ -262,7 +268,7 @@ bool World::LoadScene(std::string_view name) {
     Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: no such scene is registered");
     return false;
   }
-  if (inFrame_ || loadingScene_) {
+  if (inFrame_ || loadingScene_ || hooksRunning_ > 0) {
     pendingScene_ = std::string(name);
     hasPendingScene_ = true;
     return true;

@@ -58,7 +58,8 @@ class World {
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
   /// Replaces the active scene: every object not kept is destroyed, the builder runs, then
-  /// `SceneLoaded` is raised. Called during a frame the load happens at the end of that frame.
+  /// `SceneLoaded` is raised. Called during a frame, or from a hook of a component outside one,
+  /// the load happens at the end of the (next) frame, never under running code.
   /// An unknown name logs an error and changes nothing.
   bool LoadScene(std::string_view name);
   const std::string& ActiveSceneName() const { return activeScene_; }
@@ -159,6 +160,7 @@ class World {
   std::string pendingScene_;
   bool hasPendingScene_ = false;
   bool loadingScene_ = false;
+  int hooksRunning_ = 0;  // HookScopes alive in this world
   std::map<uint64_t, RoutineEntry> routines_;
   uint64_t nextRoutineId_ = 1;
   std::vector<std::shared_ptr<InvokeEntry>> invokes_;

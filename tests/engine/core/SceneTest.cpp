@@ -143,3 +143,22 @@ TEST(TestWorldTest, WallClockKeepsPaceAndPrefsSurviveOnlyWhatWasSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneHookTest, LoadAskedFromAHookOutsideAFrameWaitsForTheFrameEnd) {
+  struct LoadOnAwake : engine::Component {
+    void Awake() override { GetWorld().LoadScene("Next"); }
+  };
+  qvtest::TestWorld tw;
+  tw.World().RegisterScene("Next", [](engine::World&) { GameObject::Create("NextRoot"); });
+  engine::Ref<GameObject> host(GameObject::Create("Host"));
+  host->AddComponent<LoadOnAwake>();
+  EXPECT_TRUE(host) << "the object whose Awake asked for the load is still there";
+  EXPECT_EQ(tw.World().Find("NextRoot"), nullptr);
+  tw.StepFrames(1);
+  EXPECT_FALSE(host);
+  EXPECT_NE(tw.World().Find("NextRoot"), nullptr);
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "framework/persistence/Persistence.h"
 #include "framework/tasks/ATaskMaster.h"
 #include "framework/tasks/TaskConfigSO.h"
+#include "support/FuzzTexts.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -26,32 +26,9 @@ using HBPlugin::FTask;
 using HBPlugin::FUserTasks;
 using HBPlugin::Item;
 
-/// Texts made from a valid one: every proper prefix, single-character edits, and random
-/// strings biased towards the characters JSON is made of.
+/// The shared damaged variants plus texts aimed at this record's own fields.
 std::vector<std::string> FuzzTexts(const std::string& valid, uint32_t seed) {
-  std::vector<std::string> texts;
-  for (size_t length = 0; length < valid.size(); ++length) texts.push_back(valid.substr(0, length));
-  std::mt19937 random(seed);
-  const std::string alphabet = "{}[]\":,0123456789-+.eEtrufalsn \\/\x01\xff\xc3ZUIDTS";
-  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  for (int i = 0; i < 400; ++i) {
-    std::string text = valid;
-    const size_t at = pick(text.size());
-    const char c = alphabet[pick(alphabet.size())];
-    switch (pick(3)) {
-      case 0: text[at] = c; break;
-      case 1: text.insert(at, 1, c); break;
-      default: text.erase(at, 1); break;
-    }
-    texts.push_back(text);
-  }
-  for (int i = 0; i < 200; ++i) {
-    std::string text(pick(48), ' ');
-    for (char& c : text) c = alphabet[pick(alphabet.size())];
-    texts.push_back(text);
-  }
-  texts.push_back("null");
-  texts.push_back("{}");
+  std::vector<std::string> texts = qvtest::FuzzTexts(valid, seed);
   texts.push_back(R"({"Data":[null],"Created":"2024-01-01T00:00:00.0000000Z"})");
   texts.push_back(R"({"Data":[{"UID":"X","State":9,"Progress":{},"Reward":{}}],"Created":"9999-12-31T23:59:59Z"})");
   texts.push_back(R"({"Data":[{"UID":"X","State":2,"Progress":{"Amount":2147483647,"MaxAmount":-1},)"

@@ -1,0 +1,7 @@
+#include "framework/ui/ClickListener.h"
+
+namespace HBPlugin {
+
+void ClickListener::OnPointerClick(engine::PointerEventData& /*eventData*/) { EventOnClick.Raise(); }
+
+}  // namespace HBPlugin

@@ -164,9 +164,7 @@ void DesktopAds::Answer(const Pending& pending) {
       if (pending.What == Step::Load) ready_.insert({pending.Format, pending.Unit});
       Loaded.Raise(info);
       return;
-    case Step::Display:
-      Displayed.Raise(info);
-      return;
+    case Step::Display: Displayed.Raise(info); return;
     case Step::FailDisplay:
       // A refused show (nothing loaded, another one on screen) carries its own reason and leaves
       // the advertisement on screen alone; a simulated failure ends the one it was shown as.
@@ -202,7 +200,8 @@ void DesktopAds::Load(AdFormat format, const std::string& adUnitId) {
   }
   if (!initialized_) {
     // The real service answers a load before initialisation with a failure, not with silence.
-    Queue(Step::Load, format, adUnitId, 0.0f, AdServiceError{AdErrorCode::NotInitialized, "The service is not initialised", {}});
+    Queue(Step::Load, format, adUnitId, 0.0f,
+          AdServiceError{AdErrorCode::NotInitialized, "The service is not initialised", {}});
     return;
   }
   Queue(Step::Load, format, adUnitId, settings_.LoadSeconds);
@@ -291,7 +290,8 @@ void FakeAds::HideBanner(const std::string& adUnitId) {
 }
 
 int FakeAds::LoadCount(AdFormat format) const {
-  return static_cast<int>(std::count_if(loads_.begin(), loads_.end(), [format](const Request& r) { return r.Format == format; }));
+  return static_cast<int>(
+      std::count_if(loads_.begin(), loads_.end(), [format](const Request& r) { return r.Format == format; }));
 }
 
 void FakeAds::CompleteInitialize() {

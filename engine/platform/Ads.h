@@ -70,7 +70,17 @@ struct AdReward {
   int Amount = 0;
 };
 
-enum class AdBannerPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class AdBannerPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
 
 class IAds {
  public:
@@ -189,7 +199,7 @@ class DesktopAds : public IAds {
   bool initialized_ = false;
   std::optional<bool> consent_;
   std::set<std::pair<AdFormat, std::string>> ready_;  // loaded and unused
-  std::map<std::string, bool> banners_;                // unit -> visible
+  std::map<std::string, bool> banners_;               // unit -> visible
   std::optional<AdServiceInfo> onScreen_;
   std::shared_ptr<Shared> shared_;
 };

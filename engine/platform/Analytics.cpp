@@ -136,8 +136,8 @@ void DesktopAnalytics::WriteLines(const std::filesystem::path& file, bool report
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (!report) return;
-    Log::Warning("analytics: cannot open " + file.string() + " (" + std::generic_category().message(errno) +
-                 "); " + std::to_string(count) + " event lines dropped");
+    Log::Warning("analytics: cannot open " + file.string() + " (" + std::generic_category().message(errno) + "); " +
+                 std::to_string(count) + " event lines dropped");
     return;
   }
   const char* data = text.data();
@@ -146,7 +146,9 @@ void DesktopAnalytics::WriteLines(const std::filesystem::path& file, bool report
     const ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      if (report) Log::Warning("analytics: writing " + file.string() + " failed (" + std::generic_category().message(errno) + ")");
+      if (report)
+        Log::Warning("analytics: writing " + file.string() + " failed (" + std::generic_category().message(errno) +
+                     ")");
       break;
     }
     data += written;

@@ -40,7 +40,7 @@ namespace {
 constexpr double kLongestTimeout = 3600.0;
 
 double SaneTimeout(float seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0.0f) return 0.0;
+  if (std::isnan(seconds) || seconds <= 0.0f) return 0.0;
   return std::min(static_cast<double>(seconds), kLongestTimeout);
 }
 
@@ -83,7 +83,8 @@ void ConnectivityCheck::Finish(ConnectivityStatus status, std::string error) con
 DesktopConnectivity::DesktopConnectivity() : DesktopConnectivity(TcpConnect) {}
 
 DesktopConnectivity::DesktopConnectivity(Connector connector, ConnectivityCheck::SteadyClock clock)
-    : connector_(std::move(connector)), clock_(clock ? std::move(clock) : ConnectivityCheck::SteadyClock(SteadySeconds)) {}
+    : connector_(std::move(connector)),
+      clock_(clock ? std::move(clock) : ConnectivityCheck::SteadyClock(SteadySeconds)) {}
 
 double DesktopConnectivity::SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -132,7 +133,8 @@ DesktopConnectivity::Outcome DesktopConnectivity::TcpConnect(const ConnectivityT
   const int waitMs = static_cast<int>(std::lround(seconds * 1000.0));
   Outcome outcome{false, "no address of " + target.Host};
   for (addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+    const int fd =
+        ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
     if (fd < 0) {
       outcome.Error = "socket: " + std::generic_category().message(errno);
       continue;

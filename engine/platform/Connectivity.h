@@ -27,7 +27,8 @@ class ConnectivityCheck {
 
   ConnectivityCheck();
   /// A check that ends with whichever comes first: Finish or `timeoutSeconds` on `clock`
-  /// (a time-out that is not a finite positive number counts as zero; longer than an hour as an hour).
+  /// (a time-out that is NaN or not positive counts as zero; one longer than an hour, infinity
+  /// included, as an hour).
   ConnectivityCheck(float timeoutSeconds, SteadyClock clock);
 
   /// True once the answer is known or the time-out has passed.

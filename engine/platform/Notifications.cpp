@@ -138,6 +138,8 @@ const std::filesystem::path& DesktopNotifications::File() const {
 void DesktopNotifications::EnsureLoaded() const {
   if (shared_->Loaded) return;
   shared_->Loaded = true;
+  // From the first use on, the frame delivers what falls due (also what did while closed).
+  Attach();
   const std::filesystem::path folder = folder_.empty() ? Platform::DataFolder() : folder_;
   if (folder.empty()) return;
   shared_->File = folder / kFileName;
@@ -153,10 +155,10 @@ void DesktopNotifications::EnsureLoaded() const {
     aside += ".bad";
     std::error_code renameError;
     std::filesystem::rename(shared_->File, aside, renameError);
-    Log::Warning("notifications: " + shared_->File.string() + " " + why + "; " +
-                 (renameError ? "it could not be moved aside (" + renameError.message() + ")"
-                              : "moved to " + aside.string()) +
-                 ", starting with no schedule");
+    Log::Warning(
+        "notifications: " + shared_->File.string() + " " + why + "; " +
+        (renameError ? "it could not be moved aside (" + renameError.message() + ")" : "moved to " + aside.string()) +
+        ", starting with no schedule");
   };
   const std::uintmax_t size = std::filesystem::file_size(shared_->File, error);
   if (error || size > kMaxScheduleBytes) {
@@ -203,7 +205,7 @@ void DesktopNotifications::EnsureLoaded() const {
   }
 }
 
-void DesktopNotifications::Attach() {
+void DesktopNotifications::Attach() const {
   if (!shared_->Attachment.expired()) return;
   World* world = World::CurrentOrNull();
   if (world == nullptr) return;

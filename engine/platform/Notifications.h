@@ -172,7 +172,7 @@ class DesktopNotifications : public INotifications {
 
   void EnsureLoaded() const;
   void Changed();
-  void Attach();
+  void Attach() const;
 
   std::filesystem::path folder_;
   std::shared_ptr<Shared> shared_;

@@ -18,9 +18,11 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/FilePrefStore.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
+#include "game/core/app/LoadingScene.h"
 
 namespace qvapp {
 namespace {
@@ -35,6 +37,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     err << "quorvel: no usable data folder: " << dataDir.Error << "\n";
     return 1;
   }
+  engine::Platform::SetDataFolder(dataDir.Path);
   auto prefs = std::make_shared<engine::FilePrefStore>(
       engine::FilePrefStore::FileIn(dataDir.Path),
       [](std::string_view message) { engine::Log::Error("Preferences: " + std::string(message)); });
@@ -74,8 +77,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   // Scripted taps reach the UI like a finger would.
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
+  QV::RegisterLoadingScene(world);
 
-  const std::string scene = options.Scene.empty() ? std::string(kSandboxScene) : options.Scene;
+  // The game starts in its loading scene; --scene picks another (the sandbox among them).
+  const std::string scene = options.Scene.empty() ? std::string(QV::kLoadingScene) : options.Scene;
   if (!world.LoadScene(scene)) {
     err << "quorvel: no scene named '" << scene << "'\n";
     return 2;

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/SandboxScene.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -84,6 +85,7 @@ TEST_F(HeadlessRunTest, ScriptedInputMovesThePilotAndRunsAreCountedAcrossRestart
   o.Seed = 7;
   o.SeedGiven = true;
   o.Script = (dir / "input.txt").string();
+  o.Scene = qvapp::kSandboxScene;
   ASSERT_EQ(Run(o), 0) << err.str();
   EXPECT_NE(out.str().find("120 frames, 2.00 s, seed 7"), std::string::npos) << out.str();
   // The release at 1 s is read by the frame ending at 1 s: 59 frames of full speed.
@@ -91,6 +93,16 @@ TEST_F(HeadlessRunTest, ScriptedInputMovesThePilotAndRunsAreCountedAcrossRestart
   EXPECT_NE(out.str().find("run 1"), std::string::npos);
   ASSERT_EQ(Run(o), 0);
   EXPECT_NE(out.str().find("run 2"), std::string::npos) << "preferences outlive the process";
+}
+
+TEST_F(HeadlessRunTest, DefaultRunStartsTheGamesLoadingSceneAndHoldsAtTheTerms) {
+  qvapp::Options o;
+  o.Seconds = 3.0;
+  o.SeedGiven = true;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_NE(out.str().find("headless run of scene 'Loading'"), std::string::npos) << out.str();
+  EXPECT_TRUE(log.Contains("Start-up: saved"));
+  EXPECT_TRUE(log.Contains("waiting for the terms to be accepted"));
 }
 
 TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {

@@ -1,0 +1,28 @@
+#pragma once
+// Counts resource gained: the change amount of the task's resource, when positive and the task has a target.
+
+#include <vector>
+
+#include "framework/items/Item.h"
+#include "framework/lootbox/FLootBox.h"
+#include "framework/tasks/ATaskImplementation.h"
+#include "game/core/profile/CombatResult.h"
+
+namespace QV {
+
+class DavudTaskMaster;
+
+class ResReceiveTask : public HBPlugin::ATaskImplementation {
+ public:
+  using ATaskImplementation::ATaskImplementation;
+  ~ResReceiveTask() override;
+
+  /// Subscribes (true) or unsubscribes (false) on the master's relay.
+  void ToggleSubscrptionToEvents(bool bSubscribe) override;
+  void OnResChange(const HBPlugin::Item& Current, int Delta);
+
+ private:
+  DavudTaskMaster* subscribedTo_ = nullptr;
+};
+
+}  // namespace QV

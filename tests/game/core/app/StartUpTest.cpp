@@ -1,0 +1,197 @@
+// The application's start from the loading scene: a fresh data folder, then a second start with
+// the same preferences.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/ui/UiDriver.h"
+#include "game/core/app/LoadingGameMode.h"
+#include "game/core/app/LoadingScene.h"
+#include "game/core/app/TermsPanel.h"
+#include "game/core/config/ArcadeConfigSO.h"
+#include "game/core/config/CombatSettingsSO.h"
+#include "game/core/config/Configs.h"
+#include "game/core/profile/ProfileTestSupport.h"
+
+namespace {
+
+using QV::ECombatMode;
+
+class StartUpTest : public qvtest::GameFixture {
+ protected:
+  StartUpTest()
+      : scenes_([this] {
+          QV::ProfileConfig config = MakeConfig();
+          config.CombatSettings = [this](ECombatMode mode) -> QV::CombatSettingsSO* {
+            return mode == ECombatMode::ARCADE ? &arcadeFirstStage_ : &quickMatch_;
+          };
+          return config;
+        }()) {
+    arcadeFirstStage_.SceneNames = {"Arena_Arcade_1"};
+    quickMatch_.SceneNames = {"Arena_QM"};
+    QV::RegisterLoadingScene(tw_.World(), false);
+  }
+
+  /// Starts the application as the executable does and steps until a scene was requested or
+  /// the terms panel waits.
+  void Launch() {
+    ASSERT_TRUE(tw_.World().LoadScene(QV::kLoadingScene));
+    tw_.StepUntil([] { return QV::QVGameInstance::Exist() && !QV::QVGameInstance::I()->LastRequestedScene().empty(); },
+                  600);
+  }
+
+  /// The start-up lines in the order they were logged.
+  std::vector<std::string> StartUpLines() {
+    std::vector<std::string> lines;
+    for (const engine::LogEntry& entry : tw_.Log().Entries()) {
+      if (entry.Message.starts_with("Start-up: ")) lines.push_back(entry.Message.substr(10));
+    }
+    return lines;
+  }
+
+  const std::string& Requested() { return QV::QVGameInstance::I()->LastRequestedScene(); }
+
+  /// As after quitting: the instance's object goes (saving), then only stored values are left.
+  void Quit() {
+    DestroyInstance();
+    tw_.RestartPrefs();
+  }
+
+  QV::CombatSettingsSO arcadeFirstStage_;
+  QV::CombatSettingsSO quickMatch_;
+  QV::ScopedProfileConfig scenes_;
+  static constexpr const char* kAccept = "LoadingCanvas/TermsPanel/AcceptButton";
+};
+
+TEST_F(StartUpTest, FreshStartShowsTermsThenAcceptingRequestsTheArcadesFirstStage) {
+  Launch();
+  EXPECT_EQ(StartUpLines(), (std::vector<std::string>{"cloud load reported", "profile loaded", "loot boxes started",
+                                                      "locale initialising", "audio initialised", "tasks started",
+                                                      "settings read: mode ARCADE", "saved",
+                                                      "locale ready; notifications initialised"}));
+  engine::UiDriver ui(tw_.World());
+  ASSERT_TRUE(tw_.StepUntil([&] { return ui.CanPress(kAccept).Ok(); }, 600)) << ui.CanPress(kAccept).Reason;
+  EXPECT_TRUE(Requested().empty());
+  EXPECT_EQ(ui.Label("LoadingCanvas/LoadingSlider/Percent"), "100%");
+
+  ASSERT_TRUE(ui.Press(kAccept).Ok());
+  EXPECT_EQ(engine::Prefs::GetInt(QV::TermsPanel::kTermsAcceptedPref, 0), 1);
+  EXPECT_FALSE(ui.CanPress(kAccept).Ok());
+  ASSERT_TRUE(tw_.StepUntil([&] { return !Requested().empty(); }, 600));
+  EXPECT_EQ(Requested(), "Arena_Arcade_1");
+  EXPECT_EQ(QV::QVGameInstance::GetSelectedGameMode(), ECombatMode::ARCADE);
+}
+
+TEST_F(StartUpTest, SecondStartAfterABattleGoesToTheLobbyWithoutTerms) {
+  Launch();
+  engine::UiDriver ui(tw_.World());
+  ASSERT_TRUE(tw_.StepUntil([&] { return ui.CanPress(kAccept).Ok(); }, 600));
+  ASSERT_TRUE(ui.Press(kAccept).Ok());
+  ASSERT_TRUE(tw_.StepUntil([&] { return !Requested().empty(); }, 600));
+  QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, 1, false);
+  Quit();
+  tw_.Log().Clear();
+
+  // The same preferences, with the acceptance cleared: a player with battles is not asked.
+  engine::Prefs::DeleteKey(QV::TermsPanel::kTermsAcceptedPref);
+  Launch();
+  EXPECT_EQ(Requested(), "Lobby");
+  EXPECT_FALSE(tw_.Log().Contains("waiting for the terms"));
+  EXPECT_FALSE(ui.Find("LoadingCanvas/TermsPanel")->ActiveSelf());
+}
+
+TEST_F(StartUpTest, NeutralAnswersWithoutAnInstance) {
+  EXPECT_EQ(QV::QVGameInstance::GetUserName(), "YOU");
+  EXPECT_EQ(QV::QVGameInstance::GetSelectedGameMode(), ECombatMode::QUICK_MATCH);
+  EXPECT_EQ(QV::QVGameInstance::GetCombatSubMode(), QV::ECombatSubMode::NONE);
+  EXPECT_EQ(QV::QVGameInstance::GetStat(QV::Stats::TotalBattles), 0.0f);
+  EXPECT_EQ(QV::QVGameInstance::GetCurrentCombatSettings(), &quickMatch_);
+  EXPECT_NE(QV::QVGameInstance::GetUserMechData(), nullptr);
+  QV::QVGameInstance::UpdateStats("X", 1, false);
+  QV::QVGameInstance::Save();
+  EXPECT_EQ(tw_.Prefs().SaveCount(), 0);
+}
+
+TEST_F(StartUpTest, CombatAnalyticsParameters) {
+  MakeInstance()->Usr->BeginPlay();
+  QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, 4, true);
+  QV::QVGameInstance::UpdateStats(QV::Stats::QMTotalBattles, 3, true);
+  QV::CombatResult result;
+  result.PlayerStats.Place = 2;
+  result.PlayerStats.Kills = 5;
+
+  using engine::AnalyticsParams;
+  using Text = std::string;
+  EXPECT_EQ(QV::QVGameInstance::BuildCombatAnalytics(false, ECombatMode::QUICK_MATCH, &result, 1),
+            (AnalyticsParams{{"mode", Text("QUICK_MATCH")},
+                             {"total_mode_battles", int64_t{4}},
+                             {"total_battles", int64_t{5}},
+                             {"av_perfomance", int64_t{1}},
+                             {"place", int64_t{2}},
+                             {"kills", int64_t{5}}}));
+  EXPECT_FALSE(
+      QV::QVGameInstance::BuildCombatAnalytics(false, ECombatMode::QUICK_MATCH, &result, -1).Has("av_perfomance"));
+  EXPECT_EQ(QV::QVGameInstance::BuildCombatAnalytics(true, ECombatMode::QUICK_MATCH, nullptr, 0),
+            (AnalyticsParams{
+                {"mode", Text("QUICK_MATCH")}, {"total_mode_battles", int64_t{3}}, {"total_battles", int64_t{4}}}));
+  EXPECT_EQ(QV::QVGameInstance::BuildCombatAnalytics(false, ECombatMode::ARCADE, &result, 1),
+            (AnalyticsParams{{"mode", Text("ARCADE")},
+                             {"total_mode_battles", int64_t{1}},
+                             {"total_battles", int64_t{5}},
+                             {"difficulty", int64_t{0}},
+                             {"chapter", int64_t{0}},
+                             {"combat", int64_t{0}}}));
+}
+
+TEST(LoadingBarTest, EasesTowardsItsTargetAndNeverShowsPast100) {
+  EXPECT_FLOAT_EQ(QV::LoadingGameMode::EaseTowards(0.0f, 1.0f, 0.1f), 0.3f);
+  EXPECT_FLOAT_EQ(QV::LoadingGameMode::EaseTowards(0.5f, 1.0f, 1.0f), 1.0f);
+  EXPECT_EQ(QV::LoadingGameMode::PercentText(0.0f), "0%");
+  EXPECT_EQ(QV::LoadingGameMode::PercentText(0.371f), "38%");
+  EXPECT_EQ(QV::LoadingGameMode::PercentText(1.0f), "100%");
+  EXPECT_EQ(QV::LoadingGameMode::PercentText(1.5f), "100%");
+}
+
+}  // namespace
+
+namespace {
+
+// The same start with the shipped registry and content: nothing of the test's own.
+class ShippedStartUpTest : public ::testing::Test {
+ protected:
+  ShippedStartUpTest() {
+    engine::AssetRegistry::Of(tw_.World()).SetRoot(QV_SOURCE_ASSETS_DIR);
+    QV::RegisterLoadingScene(tw_.World());
+  }
+  ~ShippedStartUpTest() override {
+    if (QV::QVGameInstance::Exist()) QV::QVGameInstance::Destroy(true);
+  }
+
+  qvtest::TestWorld tw_;
+};
+
+TEST_F(ShippedStartUpTest, FreshStartAcceptsTermsAndRequestsTheFirstArcadeStagesScene) {
+  ASSERT_TRUE(tw_.World().LoadScene(QV::kLoadingScene));
+  engine::UiDriver ui(tw_.World());
+  const char* accept = "LoadingCanvas/TermsPanel/AcceptButton";
+  ASSERT_TRUE(tw_.StepUntil([&] { return ui.CanPress(accept).Ok(); }, 1200)) << ui.CanPress(accept).Reason;
+  ASSERT_TRUE(ui.Press(accept).Ok());
+  ASSERT_TRUE(tw_.StepUntil([] { return !QV::QVGameInstance::I()->LastRequestedScene().empty(); }, 600));
+
+  const QV::ArcadeConfigSO* arcade = QV::Configs::GetArcadeConfig();
+  ASSERT_NE(arcade, nullptr);
+  const QV::ArcadeCombat* first = arcade->GetCombat(0, 0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->CombatSettingsSO.Get(), nullptr);
+  const std::vector<std::string>& scenes = first->CombatSettingsSO.Get()->SceneNames;
+  EXPECT_NE(std::find(scenes.begin(), scenes.end(), QV::QVGameInstance::I()->LastRequestedScene()), scenes.end())
+      << QV::QVGameInstance::I()->LastRequestedScene();
+  // The new player's profile came from the registry's content.
+  const QV::User& user = *QV::QVGameInstance::I()->Usr;
+  EXPECT_TRUE(user.Data.IsValid());
+  EXPECT_FALSE(tw_.Log().Contains("profile record was incomplete"));
+}
+
+}  // namespace

@@ -16,9 +16,9 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Random.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/FilePrefStore.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
@@ -92,15 +92,17 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::Prefs::SetInt(kRunCountKey, engine::Prefs::GetInt(kRunCountKey, 0) + 1);
   const bool saved = engine::Prefs::Save();
 
-  char summary[256];
-  glm::vec3 pilot(0.0f);
-  if (engine::GameObject* p = world.FindWithTag("Player")) pilot = p->GetTransform().Position();
+  char player[64] = "";
+  if (engine::GameObject* p = world.FindWithTag("Player")) {
+    const glm::vec3 at = p->GetTransform().Position();
+    std::snprintf(player, sizeof player, ", player at (%.2f, %.2f)", static_cast<double>(at.x),
+                  static_cast<double>(at.y));
+  }
+  char summary[320];
   std::snprintf(summary, sizeof summary,
-                "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects, "
-                "player at (%.2f, %.2f), run %d%s",
+                "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
                 world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
-                world.Clock().UnscaledTime, seed, world.ObjectCount(), static_cast<double>(pilot.x),
-                static_cast<double>(pilot.y), engine::Prefs::GetInt(kRunCountKey, 0),
+                world.Clock().UnscaledTime, seed, world.ObjectCount(), player, engine::Prefs::GetInt(kRunCountKey, 0),
                 saved ? "" : " (preferences not saved)");
   out << summary << "\n";
   return saved ? 0 : 1;

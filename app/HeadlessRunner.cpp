@@ -92,17 +92,17 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::Prefs::SetInt(kRunCountKey, engine::Prefs::GetInt(kRunCountKey, 0) + 1);
   const bool saved = engine::Prefs::Save();
 
-  char player[64] = "";
+  char playerAt[64] = "";
   if (engine::GameObject* p = world.FindWithTag("Player")) {
     const glm::vec3 at = p->GetTransform().Position();
-    std::snprintf(player, sizeof player, ", player at (%.2f, %.2f)", static_cast<double>(at.x),
+    std::snprintf(playerAt, sizeof playerAt, ", player at (%.2f, %.2f)", static_cast<double>(at.x),
                   static_cast<double>(at.y));
   }
   char summary[320];
   std::snprintf(summary, sizeof summary,
                 "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
                 world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
-                world.Clock().UnscaledTime, seed, world.ObjectCount(), player, engine::Prefs::GetInt(kRunCountKey, 0),
+                world.Clock().UnscaledTime, seed, world.ObjectCount(), playerAt, engine::Prefs::GetInt(kRunCountKey, 0),
                 saved ? "" : " (preferences not saved)");
   out << summary << "\n";
   return saved ? 0 : 1;

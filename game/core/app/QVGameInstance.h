@@ -135,8 +135,8 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   bool IsStartedUp() const { return bStartedUp; }
 
   /// Where the loot-box and task assets come from when their components have none set.
-  std::string LootBoxConfigAddress = "config/economy/LootBoxes";
-  std::string TaskConfigAddress = "config/tasks/Tasks";
+  std::string LootBoxConfigAddress = "config/framework/LootBoxConfig";
+  std::string TaskConfigAddress = "config/framework/TaskConfig";
 
  protected:
   void Start() override;

@@ -1,5 +1,7 @@
 #include "framework/audio/Audio.h"
 
+#include "framework/audio/ClipPick.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -73,17 +75,7 @@ bool Audio::PlaySound(std::string_view Sound, int Index) {
   if (source == nullptr || SFXVolume() == 0.0f || !TypeClipTable) return false;
   const auto group = TypeClipTable->find(Sound);
   if (group == TypeClipTable->end() || group->second.empty()) return false;
-  const std::vector<Clip>& clips = group->second;
-
-  size_t pick = 0;
-  if (Index < 0) {
-    const int count = clips.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(clips.size());
-    pick = static_cast<size_t>(engine::Random::Range(0, count));
-  } else {
-    pick = static_cast<size_t>(Index);
-    if (pick >= clips.size()) return false;
-  }
-  const Clip& clip = clips[pick];
+  const Clip clip = PickClip(group->second, Index);
   if (clip == nullptr || !CanPlay(source)) return false;
 
   const double now = engine::Time::TimeSinceLevelLoad();

@@ -1,5 +1,7 @@
 #include "framework/audio/SoundManager.h"
 
+#include "framework/audio/ClipPick.h"
+
 #include <climits>
 #include <utility>
 
@@ -46,16 +48,7 @@ bool SoundManager::PlaySound(int Sound, int Index) {
   if (source == nullptr || !IsSFXOn() || !TypeClipTable) return false;
   const auto group = TypeClipTable->find(Sound);
   if (group == TypeClipTable->end() || group->second.empty()) return false;
-  const std::vector<Clip>& clips = group->second;
-  size_t pick = 0;
-  if (Index < 0) {
-    const int count = clips.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(clips.size());
-    pick = static_cast<size_t>(engine::Random::Range(0, count));
-  } else {
-    pick = static_cast<size_t>(Index);
-    if (pick >= clips.size()) return false;
-  }
-  const Clip& clip = clips[pick];
+  const Clip clip = PickClip(group->second, Index);
   if (clip == nullptr || !source->IsActiveAndEnabled()) return false;
 
   const double now = engine::Time::TimeSinceLevelLoad();

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UiDriver.h"
+#include "engine/ui/UiTestScene.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/PopupPanel.h"
 #include "support/TestWorld.h"
@@ -32,15 +33,8 @@ inline constexpr float kFrame = 1.0f / 64.0f;
 /// The same frame, for arithmetic on seconds.
 inline constexpr double kTick = 1.0 / 64.0;
 
-/// An element of `size` with its centre at `centre` from the parent's centre.
-inline engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, glm::vec2 size,
-                                    glm::vec2 centre = glm::vec2(0.0f)) {
-  engine::GameObject* go = engine::UI::CreateElement(name, parent);
-  auto& rect = engine::RectTransform::Of(*go);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(centre);
-  return go;
-}
+/// Elements of a size placed from the parent's centre, as in the engine's UI tests.
+using qvtest::MakeRect;
 
 inline engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, glm::vec2 size,
                                 glm::vec2 centre = glm::vec2(0.0f)) {

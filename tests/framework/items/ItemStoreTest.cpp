@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <vector>
 
 #include "engine/json/JsonRecord.h"
@@ -115,6 +116,7 @@ struct RemoveCase {
   int32_t Left;
   bool TypeLeft;
 };
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.Name; }
 
 class ItemStoreRemoveTest : public ItemStoreTest, public ::testing::WithParamInterface<RemoveCase> {};
 
@@ -196,6 +198,7 @@ struct ListCase {
   int32_t SoftLeft;
   int32_t HardLeft;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
 
 class ItemStoreListTest : public ItemStoreTest, public ::testing::WithParamInterface<ListCase> {};
 

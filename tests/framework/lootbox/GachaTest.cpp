@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ struct BadWeights {
   const char* Name;
   std::vector<GachaItem> Entries;
 };
+void PrintTo(const BadWeights& c, std::ostream* os) { *os << c.Name; }
 
 class GachaBadWeightsTest : public GachaTest, public testing::WithParamInterface<BadWeights> {};
 

@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Seconds, LootBoxReadyTest,
                                          ReadyCase{3598500, EState::OPENING, 3598},
                                          ReadyCase{3599500, EState::READY_TO_OPEN, 3600},
                                          ReadyCase{3600000, EState::READY_TO_OPEN, 3600},
-                                         ReadyCase{7200000, EState::READY_TO_OPEN, 7200}));
+                                         ReadyCase{7200000, EState::READY_TO_OPEN, 7200}),
+                         [](const testing::TestParamInfo<ReadyCase>& p) {
+                           return "After" + std::to_string(p.param.Millis) + "ms";
+                         });
 
 TEST_F(LootBoxControllerTest, TimeSpentWithTheGameClosedIsCaughtUpAtTheFirstTimerStep) {
   StartCommonInSlot0(Start());

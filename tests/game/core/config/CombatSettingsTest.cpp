@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/core/config/CombatSettingsAsset.h"
 #include "game/core/config/CombatSettingsSO.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -84,6 +86,7 @@ struct RewardCase {
   bool WithTrack;
   std::vector<Item> Expected;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.What; }
 
 class MatchRewardTest : public testing::TestWithParam<RewardCase> {};
 
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::numeric_limits<float>::quiet_NaN(),
                    0,
                    true,
-                   {Item("Resource", "RATING", 4, 0), Item("PartGun", "G_RATTLER", 1, 0)}}));
+                   {Item("Resource", "RATING", 4, 0), Item("PartGun", "G_RATTLER", 1, 0)}}),
+    [](const testing::TestParamInfo<RewardCase>& param) { return qvtest::CaseName(param.param.What); });
 
 TEST(MatchRewardEdgeTest, TheWorkedBonusExampleAndSaturatedSums) {
   CombatSettingsSO settings;

@@ -277,16 +277,10 @@ bool LootBoxController::SpeedUp(int SlotNum, int Amount) {
   return true;
 }
 
-bool LootBoxController::OpenSlot(int SlotNum, bool bOpenNow) {
+bool LootBoxController::OpenSlot(int SlotNum) {
   const FLootBox* box = GetMyBox(SlotNum);
   if (box == nullptr) {
     engine::Log::Error("LootBoxController: slot " + SlotText(SlotNum) + " holds no box; nothing is opened", this);
-    return false;
-  }
-  if (!bOpenNow && box->State != EState::READY_TO_OPEN) {
-    engine::Log::Error("LootBoxController: the box in slot " + SlotText(SlotNum) + " is " + ToString(box->State) +
-                           ", not ready to open; nothing is opened",
-                       this);
     return false;
   }
   const FLootBox opened = *box;
@@ -301,6 +295,79 @@ bool LootBoxController::OpenSlot(int SlotNum, bool bOpenNow) {
   still->State = EState::IDLE;
   still->TimeLabel = engine::DateTime::MinValue();
   StartOpen(SlotNum);
+  return true;
+}
+
+bool LootBoxController::CanGiveRewards(const FLootBox& Box) const {
+  const Gacha* gacha = GACHA.Get();
+  if (gacha == nullptr) return false;
+  const GachaBox* table = gacha->FindBox(Box.GACHAuid);
+  return table != nullptr && !table->InnerRewardList.empty();
+}
+
+bool LootBoxController::PaymentAcceptable(const FLootBox& Box, const FOpenNowPayment& Payment,
+                                          std::string_view What) {
+  if (!Payment.CanPay || !Payment.Pay) {
+    engine::Log::Error("LootBoxController: " + std::string(What) + " has no way to pay; nothing is opened", this);
+    return false;
+  }
+  if (!CanGiveRewards(Box)) {
+    engine::Log::Error("LootBoxController: " + std::string(What) + " ('" + Box.UID + "') has no reward table '" +
+                           Box.GACHAuid + "' to draw from; nothing is opened or paid",
+                       this);
+    return false;
+  }
+  if (!Payment.CanPay()) {
+    engine::Log::Info("LootBoxController: " + std::string(What) + " cannot be paid for; nothing is opened", this);
+    return false;
+  }
+  return true;
+}
+
+void LootBoxController::TakePayment(const FOpenNowPayment& Payment, std::string_view What) {
+  if (Payment.Pay()) return;
+  engine::Log::Error("LootBoxController: " + std::string(What) +
+                         " was opened but its payment failed afterwards; the player keeps the price",
+                     this);
+}
+
+bool LootBoxController::PayAndOpenSlot(int SlotNum, const FOpenNowPayment& Payment) {
+  const FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) {
+    engine::Log::Error("LootBoxController: slot " + SlotText(SlotNum) + " holds no box; nothing is opened or paid",
+                       this);
+    return false;
+  }
+  const std::string what = "the box in slot " + SlotText(SlotNum);
+  if (!PaymentAcceptable(*box, Payment, what)) return false;
+  if (!OpenSlot(SlotNum)) return false;
+  TakePayment(Payment, what);
+  return true;
+}
+
+bool LootBoxController::PayAndOpenSlot(int SlotNum, ItemStore& Wallet, const Item& Price, Item& Remained) {
+  Remained = Item(Price.Type, Price.UID, 0, 0);
+  FOpenNowPayment payment;
+  payment.CanPay = [&] {
+    if (Price.Amount < 0) return false;
+    if (Wallet.Has(Price)) return true;
+    const Item* stored = Wallet.Get(Price);
+    Remained.Amount = SaturatingSub(Price.Amount, stored != nullptr ? stored->Amount : 0);
+    return false;
+  };
+  payment.Pay = [&] { return Wallet.Remove(Price, Remained, true); };
+  return PayAndOpenSlot(SlotNum, payment);
+}
+
+bool LootBoxController::PayAndOpenBox(const FLootBox& BoxToOpen, int Amount, const FOpenNowPayment& Payment) {
+  const std::string what = std::to_string(Amount) + " x the box '" + BoxToOpen.UID + "'";
+  if (Amount < 1) {
+    engine::Log::Error("LootBoxController: opening " + what + " is refused; nothing is opened or paid", this);
+    return false;
+  }
+  if (!PaymentAcceptable(BoxToOpen, Payment, what)) return false;
+  OpenBox(&BoxToOpen, Amount);
+  TakePayment(Payment, what);
   return true;
 }
 

@@ -8,10 +8,13 @@
 // Every change of a slot raises EventOnUpdate and saves the slots at once (under SaveFileKey +
 // "_cr"), including the elapsed seconds the one-second timer advances.
 //
-// Refusals, each logged as an error and answered with false: opening a free slot, opening a box
-// that is not ready (unless the player paid to open it now), starting a box that is already
-// unlocking or ready, starting an ordinary box at the opening limit.
+// Refusals, each logged as an error and answered with false: opening a free slot, starting a box
+// that is already unlocking or ready, starting an ordinary box at the opening limit.
+//
+// Opening at once for a price goes through PayAndOpenSlot / PayAndOpenBox, which open first and
+// take the payment only for a box that was opened: the player never pays for nothing.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "framework/items/Item.h"
+#include "framework/items/ItemStore.h"
 #include "framework/lootbox/FLootBox.h"
 #include "framework/lootbox/FLootBoxStore.h"
 #include "framework/lootbox/Gacha.h"
@@ -35,6 +39,13 @@ class LootBoxController : public engine::Component {
   using OnLootBoxUpdate = engine::Event<const FLootBoxStore&>;
   /// (the box opened, how many boxes, the rewards drawn).
   using OnLootBoxReward = engine::Event<const FLootBox&, int, const std::vector<Item>&>;
+
+  /// How an opening at once is paid for. `CanPay` tells whether the price can be taken now;
+  /// `Pay` takes it and says whether it did. Both are required.
+  struct FOpenNowPayment {
+    std::function<bool()> CanPay;
+    std::function<bool()> Pay;
+  };
 
   /// More draws than this in one opening are treated as damaged data and cut to it.
   static constexpr int kMaxDrawsPerOpen = 10000;
@@ -75,11 +86,31 @@ class LootBoxController : public engine::Component {
   /// Moves a started box's unlock start `Amount` seconds earlier (Amount >= 0), then updates its
   /// timer. A box that was never started is left alone.
   bool SpeedUp(int SlotNum, int Amount);
-  /// Opens the slot's box once: the reward event is raised while the box is still in its slot,
-  /// then an ordinary box leaves the slot and a supply box starts unlocking again. Only a
-  /// READY_TO_OPEN box opens, unless `bOpenNow` says the player paid (currency or an
-  /// advertisement) to open it at once, which opens a box in any state.
-  bool OpenSlot(int SlotNum, bool bOpenNow = false);
+  /// Opens the slot's box once, whatever its state: the reward event is raised while the box is
+  /// still in its slot, then an ordinary box leaves the slot and a supply box starts unlocking
+  /// again. False (logged) only for a free slot or a slot number outside the slots. The free path
+  /// of the slot views goes through BoxAction, which opens only a READY_TO_OPEN box; a direct
+  /// call is an opening the player has earned otherwise (paid, or watched an advertisement).
+  bool OpenSlot(int SlotNum);
+  /// Kept for callers written when a box that was not ready needed the flag; every box opens now.
+  bool OpenSlot(int SlotNum, bool /*bOpenNow*/) { return OpenSlot(SlotNum); }
+  /// Opens the slot's box at once for a price, both or neither: refused (nothing opened, nothing
+  /// paid, logged) for a free slot, a box whose reward table is missing or empty, or a payment
+  /// that `CanPay` says cannot be made. Otherwise the box is opened first (OpenSlot) and then
+  /// paid for. Should `Pay` still fail (a reward handler spent the currency meanwhile), the error
+  /// is logged and the box stays opened: the player is never charged for a box that did not open.
+  /// Returns whether the box was opened.
+  bool PayAndOpenSlot(int SlotNum, const FOpenNowPayment& Payment);
+  /// PayAndOpenSlot paid with `Price` from `Wallet` (ItemStore::Has, then Remove with bInstant);
+  /// `Remained` as ItemStore::Remove reports it (the shortfall when refused for the price).
+  bool PayAndOpenSlot(int SlotNum, ItemStore& Wallet, const Item& Price, Item& Remained);
+  /// The same rule for a box outside the slots (a shop purchase, a won box without a free slot):
+  /// OpenBox(BoxToOpen, Amount) first, then the payment. Refused for Amount < 1 and a box whose
+  /// reward table is missing or empty.
+  bool PayAndOpenBox(const FLootBox& BoxToOpen, int Amount, const FOpenNowPayment& Payment);
+  /// Whether opening the box can give anything: the reward generator holds its table and the
+  /// table has entries.
+  bool CanGiveRewards(const FLootBox& Box) const;
   /// Draws Amount x RewardAmount rewards from the box's reward table and raises
   /// EventOnLootBoxOpenReward(box, Amount, rewards); no slot is touched. Null does nothing.
   void OpenBox(const FLootBox* BoxToOpen, int Amount);
@@ -119,6 +150,10 @@ class LootBoxController : public engine::Component {
   /// One timer step over every OPENING box; saves when elapsed counts changed silently.
   void Tick();
   bool ValidSlot(int SlotNum) const;
+  /// The checks PayAndOpenSlot and PayAndOpenBox share before anything is opened; logs why not.
+  bool PaymentAcceptable(const FLootBox& Box, const FOpenNowPayment& Payment, std::string_view What);
+  /// Takes the payment for a box already opened; a failure is logged, never undone.
+  void TakePayment(const FOpenNowPayment& Payment, std::string_view What);
   /// Puts boxes of a loaded record whose state cannot be acted on back to a state that can.
   void RepairLoadedBoxes();
   void ReconcileWithTemplate(const FLootBoxStore& Template);

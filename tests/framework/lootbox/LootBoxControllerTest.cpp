@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -147,7 +148,7 @@ TEST_F(LootBoxControllerTest, StoredRecordKeepsTheFieldNamesOrderAndEncodings) {
   EXPECT_EQ(box["State"], 3) << "states are numbers";
   EXPECT_EQ(box["TimeLabel"], "2024-03-10T10:00:00.0000000Z") << "a started label is a UTC instant";
   EXPECT_EQ(box["OpenConditions"].dump(), R"({"Type":"Time","UID":"SEC","Amount":0,"MaxAmount":3600})");
-  c.OpenSlot(0, true);
+  c.OpenSlot(0);
   const auto after = engine::ParseJson(HBPlugin::Persistence::LoadEncryptedText("LootBoxesKey"));
   EXPECT_TRUE(after.value["Slots"][0].is_null());
 }
@@ -325,24 +326,140 @@ TEST_F(LootBoxControllerTest, OpeningASupplyBoxRestartsItsUnlockAtOnce) {
   EXPECT_EQ(supply->State, EState::READY_TO_OPEN);
 }
 
-TEST_F(LootBoxControllerTest, OpenSlotRefusesFreeSlotsAndBoxesThatAreNotReady) {
+TEST_F(LootBoxControllerTest, OpenSlotOpensWhateverTheSlotHoldsAndRefusesOnlyFreeSlots) {
   LootBoxController& c = Start();
   EXPECT_FALSE(c.OpenSlot(1));
   EXPECT_EQ(tw.Log().Count("holds no box; nothing is opened", engine::LogLevel::Error), 1);
   EXPECT_FALSE(c.OpenSlot(99));
   EXPECT_EQ(tw.Log().Count("GetMyBox -> Bad Parameters!", engine::LogLevel::Error), 1);
+  EXPECT_TRUE(opened.empty());
 
+  // A caller that paid (or showed an advertisement) and then opens must get the box, in any state.
+  ASSERT_EQ(c.AddBox("RARE"), 0);
+  EXPECT_TRUE(c.OpenSlot(0)) << "a NEW box, as the battle's won-box offer opens it";
   StartCommonInSlot0(c);
-  EXPECT_FALSE(c.OpenSlot(0));
-  EXPECT_EQ(tw.Log().Count("is OPENING, not ready to open", engine::LogLevel::Error), 1);
-  c.OpenSlot(kSupplySlot);
-  EXPECT_FALSE(c.OpenSlot(kSupplySlot)) << "a restarted supply box cannot be opened again for free";
-  EXPECT_EQ(opened, (std::vector<std::string>{"SUPPLY_CRATE"}));
-
-  // Paid for (currency or an advertisement): any box opens at once.
-  EXPECT_TRUE(c.OpenSlot(0, true));
-  EXPECT_EQ(opened.back(), "Common");
+  EXPECT_TRUE(c.OpenSlot(0)) << "an OPENING box, as the popup's open-now opens it";
+  EXPECT_EQ(opened, (std::vector<std::string>{"RARE", "Common"}));
   EXPECT_EQ(c.GetMyBox(0), nullptr);
+
+  // The slot views' own tap opens only a ready box: BoxAction speeds an unlocking one up instead.
+  c.OpenSlot(kSupplySlot);
+  ASSERT_EQ(c.GetMyBox(kSupplySlot)->State, EState::OPENING);
+  c.BoxAction(kSupplySlot, 0);
+  EXPECT_EQ(opened.size(), 3u) << "no free second opening of a restarted supply box";
+}
+
+// Opening at once for hard currency: the box opens and the price is taken, or neither happens.
+struct PayAndOpenCase {
+  const char* Name;
+  int HardOwned;       // the player's "HARD" before; -1 for no entry at all
+  int Price;
+  std::function<void(LootBoxController&)> Prepare;  // puts the box (or none) into slot 0
+  bool Opens;
+  friend void PrintTo(const PayAndOpenCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class LootBoxPayAndOpenTest : public LootBoxControllerTest, public testing::WithParamInterface<PayAndOpenCase> {};
+
+TEST_P(LootBoxPayAndOpenTest, OpensAndPaysOrDoesNeither) {
+  const PayAndOpenCase& param = GetParam();
+  LootBoxController& c = Start();
+  param.Prepare(c);
+  HBPlugin::ItemStore wallet;
+  if (param.HardOwned >= 0) wallet.Add(Item("Resource", "HARD", param.HardOwned, 0));
+  const FLootBoxStore slotsBefore = c.PlayerBoxes;
+  const bool hadBox = c.GetMyBox(0) != nullptr;
+
+  Item remained;
+  const bool result = c.PayAndOpenSlot(0, wallet, Item("Resource", "HARD", param.Price, 0), remained);
+
+  const Item* hard = wallet.Get("Resource", "HARD");
+  const int hardAfter = hard != nullptr ? hard->Amount : -1;
+  EXPECT_EQ(result, param.Opens);
+  if (param.Opens) {
+    EXPECT_EQ(opened.size(), 1u) << "opened once";
+    EXPECT_EQ(hardAfter, param.HardOwned - param.Price) << "paid exactly the price";
+    EXPECT_EQ(remained.Amount, hardAfter);
+    EXPECT_EQ(c.GetMyBox(0), nullptr) << "the ordinary box left its slot";
+  } else {
+    EXPECT_TRUE(opened.empty()) << "nothing opened";
+    EXPECT_EQ(hardAfter, param.HardOwned) << "nothing paid";
+    EXPECT_EQ(c.PlayerBoxes, slotsBefore) << "the slots are as they were";
+    if (hadBox && param.HardOwned < param.Price) {
+      EXPECT_EQ(remained.Amount, param.Price - std::max(param.HardOwned, 0)) << "the shortfall is reported";
+    }
+  }
+  EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+void NewRareBox(LootBoxController& c) { ASSERT_EQ(c.AddBox("RARE"), 0); }
+void UnlockingCommonBox(LootBoxController& c) {
+  ASSERT_EQ(c.AddBox("COMMON"), 0);
+  c.SetIdle(0);
+  c.StartOpen(0);
+}
+void ReadyCommonBox(LootBoxController& c) {
+  UnlockingCommonBox(c);
+  c.SpeedUp(0, kCommonSeconds);
+}
+void BoxWithoutRewardTable(LootBoxController& c) { ASSERT_EQ(c.AddBox("BROKEN"), 0); }
+void NoBox(LootBoxController&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LootBoxPayAndOpenTest,
+    testing::Values(PayAndOpenCase{"UnlockingBoxEnoughCurrency", 2000, 1800, UnlockingCommonBox, true},
+                    PayAndOpenCase{"NewBoxExactlyThePrice", 1800, 1800, NewRareBox, true},
+                    PayAndOpenCase{"ReadyBox", 10, 1, ReadyCommonBox, true},
+                    PayAndOpenCase{"NotEnoughCurrency", 1799, 1800, UnlockingCommonBox, false},
+                    PayAndOpenCase{"NoCurrencyEntry", -1, 1800, UnlockingCommonBox, false},
+                    PayAndOpenCase{"EmptySlot", 5000, 1800, NoBox, false},
+                    PayAndOpenCase{"BoxWithoutRewardTable", 5000, 1800, BoxWithoutRewardTable, false},
+                    PayAndOpenCase{"NegativePrice", 5000, -10, UnlockingCommonBox, false}),
+    [](const testing::TestParamInfo<PayAndOpenCase>& param) { return param.param.Name; });
+
+TEST_F(LootBoxControllerTest, PayAndOpenNeverChargesForABoxThatDidNotOpen) {
+  LootBoxController& c = Start();
+  UnlockingCommonBox(c);
+  int paid = 0;
+  int asked = 0;
+  LootBoxController::FOpenNowPayment payment{[&] {
+                                               ++asked;
+                                               return true;
+                                             },
+                                             [&] {
+                                               // The box is open by the time the price is taken.
+                                               EXPECT_EQ(opened.size(), 1u);
+                                               ++paid;
+                                               return true;
+                                             }};
+  EXPECT_TRUE(c.PayAndOpenSlot(0, payment));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(paid, 1);
+
+  // A payment that fails once the box is open is reported and not charged.
+  UnlockingCommonBox(c);
+  EXPECT_TRUE(c.PayAndOpenSlot(0, {[] { return true; }, [] { return false; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(tw.Log().Count("its payment failed afterwards", engine::LogLevel::Error), 1);
+
+  // Without both hooks nothing happens.
+  UnlockingCommonBox(c);
+  EXPECT_FALSE(c.PayAndOpenSlot(0, {nullptr, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(paid, 1);
+
+  // A box outside the slots follows the same rule.
+  FLootBox rare = FLootBox::CopyOf(c.Data->GetBox("RARE"));
+  EXPECT_FALSE(c.PayAndOpenBox(rare, 2, {[] { return false; }, [&] { return ++paid > 0; }}));
+  EXPECT_FALSE(c.PayAndOpenBox(rare, 0, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_FALSE(c.PayAndOpenBox(*c.Data->GetBox("BROKEN"), 1, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(c.PayAndOpenBox(rare, 2, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.back(), "RARE");
+  EXPECT_EQ(openedAmounts.back(), 2);
+  EXPECT_EQ(rewards.size(), 2u);
+  EXPECT_EQ(paid, 2);
 }
 
 TEST_F(LootBoxControllerTest, BoxActionDoesTheOneStepThatSuitsTheState) {

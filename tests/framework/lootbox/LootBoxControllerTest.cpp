@@ -462,6 +462,31 @@ TEST_F(LootBoxControllerTest, PayAndOpenNeverChargesForABoxThatDidNotOpen) {
   EXPECT_EQ(paid, 2);
 }
 
+// Damaged weights in a box's reward table never leave the player who opens it empty-handed.
+TEST_F(LootBoxControllerTest, OpeningABoxWhoseTableHasNegativeWeightsStillRewards) {
+  const struct {
+    const char* Name;
+    std::vector<HBPlugin::GachaItem> Entries;
+  } tables[] = {
+      {"one negative in a positive total",
+       {HBPlugin::GachaItem(Item("Resource", "SOFT", 5, 5), 40), HBPlugin::GachaItem(Item("Resource", "HARD", 1, 1), -1)}},
+      {"only negative weights", {HBPlugin::GachaItem(Item("Resource", "SOFT", 5, 9), -2)}},
+  };
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.Name);
+    auto config = MakeConfig();
+    config->GACHAData.Boxes[1] = HBPlugin::BoxData{"G_COMMON", table.Entries};
+    config->OnEnable();
+    LootBoxController& c = Start(config);
+    opened.clear();
+    UnlockingCommonBox(c);
+    c.SpeedUp(0, kCommonSeconds);
+    ASSERT_TRUE(c.OpenSlot(0));
+    ASSERT_EQ(rewards.size(), 3u) << "one reward per draw";
+    for (const Item& reward : rewards) EXPECT_EQ(reward, Item("Resource", "SOFT", 5, 0));
+  }
+}
+
 TEST_F(LootBoxControllerTest, BoxActionDoesTheOneStepThatSuitsTheState) {
   LootBoxController& c = Start();
   ASSERT_EQ(c.AddBox("common"), 0) << "catalogue lookups ignore case";

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -211,6 +212,31 @@ TEST_F(GachaTest, PossibleRewardsMergeEntriesOfOneKindIntoTheWidestRange) {
   EXPECT_EQ(*possible, (std::vector<Item>{Item("Resource", "SOFT", 10, 80), Item("Resource", "HARD", 2, 3),
                                           Item("Stats", "SOFT", 30, 40)}));
   EXPECT_EQ(config.Boxes[0].RewardsList[0].Item->MaxAmount, 20) << "the asset's entries stay as authored";
+}
+
+// Whatever order the entries of one reward come in, the list shows the lowest lower bound and
+// the highest upper bound among them.
+TEST_F(GachaTest, PossibleRewardsWidenTheRangeOnBothEnds) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<int, int>> Ranges;
+    Item Expected;
+  } cases[] = {
+      {"a later entry reaches higher", {{10, 20}, {50, 80}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry reaches lower", {{50, 80}, {10, 20}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry inside the first", {{10, 80}, {20, 30}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry around the first", {{20, 30}, {5, 90}}, Item("Resource", "SOFT", 5, 90)},
+      {"each end from another entry", {{20, 30}, {5, 25}, {25, 90}}, Item("Resource", "SOFT", 5, 90)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<GachaItem> entries;
+    for (const auto& [lo, hi] : c.Ranges) entries.push_back(Entry("SOFT", 1, lo, hi));
+    Gacha& gacha = Make({Table("RANGE", entries)});
+    const auto possible = gacha.GetPossibleReward("RANGE");
+    ASSERT_TRUE(possible.has_value());
+    EXPECT_EQ(*possible, std::vector<Item>{c.Expected});
+  }
 }
 
 TEST_F(GachaTest, AnEntryWithoutAnItemGivesNothingWhenDrawn) {

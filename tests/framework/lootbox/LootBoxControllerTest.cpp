@@ -606,6 +606,39 @@ TEST_F(LootBoxControllerTest, SavedSlotsAreReconciledWithTheTemplate) {
   EXPECT_EQ(c.GetMyBox(4)->OpenConditions.MaxAmount, 7200);
 }
 
+// A supply box found waiting (NONE or IDLE) at start-up starts unlocking at once, from now; one
+// already unlocking keeps its start.
+TEST_F(LootBoxControllerTest, StartUpStartsWaitingSupplyBoxes) {
+  const struct {
+    EState Saved;
+    EState After;
+    engine::DateTime Start;
+  } cases[] = {
+      {EState::NONE, EState::OPENING, At(10)},
+      {EState::IDLE, EState::OPENING, At(10)},
+      {EState::OPENING, EState::OPENING, At(9, 58)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(HBPlugin::ToString(c.Saved));
+    FLootBoxStore saved;
+    saved.Slots.resize(4);
+    saved.Slots[kSupplySlot] = CatalogueBox("SUPPLY_CRATE", kSupplySeconds, "G_SUPPLY", 2);
+    saved.Slots[kSupplySlot]->State = c.Saved;
+    if (c.Saved == EState::OPENING) saved.Slots[kSupplySlot]->TimeLabel = At(9, 58);
+    // An ordinary box waiting is the player's to start.
+    saved.Slots[0] = CatalogueBox("Common", kCommonSeconds, "G_COMMON", 3);
+    saved.Slots[0]->State = EState::IDLE;
+    HBPlugin::Persistence::SaveEncrypted("LootBoxesKey", saved);
+
+    LootBoxController& c2 = Start();
+    const FLootBox& supply = *c2.GetMyBox(kSupplySlot);
+    EXPECT_EQ(supply.State, c.After);
+    EXPECT_EQ(supply.TimeLabel, c.Start);
+    EXPECT_EQ(c2.GetMyBox(0)->State, EState::IDLE);
+    EXPECT_EQ(Stored(), c2.PlayerBoxes) << "the start is saved";
+  }
+}
+
 TEST_F(LootBoxControllerTest, ATemplateWithAnotherSlotCountDiscardsTheSavedBoxes) {
   LootBoxController& first = Start();
   first.AddBox("RARE");

@@ -2,7 +2,9 @@
 //
 // Readiness is always computed from the stored UTC start (`TimeLabel`), never from how long the
 // timer ran: the timer only runs while the lobby is loaded, and the first step after it starts
-// again marks every box whose time has passed while the game was closed or in a battle.
+// again marks every box whose time has passed while the game was closed or in a battle. For the
+// same reason the elapsed seconds the timer counts are not saved on their own: only state
+// changes are.
 //
 // OpenSlot raises the reward event before it changes the slot, because the game's handler
 // saves the player's data while the box is still there; the slot is looked up again afterwards
@@ -179,25 +181,19 @@ void LootBoxController::ToggleTickCoroutine(bool bNewTickFlag) {
 engine::Routine LootBoxController::TickRoutine() {
   while (Owner().ActiveInHierarchy()) {
     Tick();
-    co_await engine::WaitRealSeconds{1.0f};
+    co_await engine::WaitSeconds{1.0f};
   }
   TickCoroutineHandle = {};
 }
 
 void LootBoxController::Tick() {
-  bool silentChange = false;
+  // Only a box becoming ready is a change worth saving (UpdateBoxTimer raises the update, which
+  // saves); the elapsed counts in between are derived from the stored start and are not written.
   for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
     std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
     if (FLootBoxStore::IsFree(slot) || slot->State != EState::OPENING) continue;
-    const bool changed = UpdateBoxTimer(*slot);
-    // UpdateBoxTimer saved already when the box became ready (and a handler may have changed
-    // the slot); otherwise the new elapsed count still has to reach storage.
-    if (i < PlayerBoxes.Slots.size() && !FLootBoxStore::IsFree(PlayerBoxes.Slots[i]) &&
-        PlayerBoxes.Slots[i]->State == EState::OPENING) {
-      silentChange = silentChange || changed;
-    }
+    UpdateBoxTimer(*slot);
   }
-  if (silentChange) Save();
 }
 
 bool LootBoxController::UpdateBoxTimer(FLootBox& Box) {

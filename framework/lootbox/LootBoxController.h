@@ -6,7 +6,8 @@
 // EventOnLootBoxOpenReward. Supply boxes keep their fixed slots and restart when opened.
 //
 // Every change of a slot raises EventOnUpdate and saves the slots at once (under SaveFileKey +
-// "_cr"), including the elapsed seconds the one-second timer advances.
+// "_cr"). The elapsed seconds the one-second timer advances are not a change: readiness comes
+// from the stored UTC start, so only a box becoming ready is raised and saved.
 //
 // Refusals, each logged as an error and answered with false: opening a free slot, starting a box
 // that is already unlocking or ready, starting an ordinary box at the opening limit.
@@ -69,8 +70,9 @@ class LootBoxController : public engine::Component {
   /// when nothing usable was saved or the slot count changed), starts idle supply boxes, saves.
   void InitPlayerBoxes();
 
-  /// Starts (true) or stops (false) the one-second timer that advances OPENING boxes. Starting
-  /// while it runs, or stopping while it does not, only logs an error.
+  /// Starts (true) or stops (false) the timer that advances OPENING boxes once a second of game
+  /// time (the frame clock). Starting while it runs, or stopping while it does not, only logs an
+  /// error.
   void ToggleTickCoroutine(bool bNewTickFlag);
   /// Whether the timer routine is alive (a handle left by a routine that ended counts as not).
   bool IsTicking() const;
@@ -147,7 +149,7 @@ class LootBoxController : public engine::Component {
 
  private:
   engine::Routine TickRoutine();
-  /// One timer step over every OPENING box; saves when elapsed counts changed silently.
+  /// One timer step over every OPENING box; only a box becoming ready raises and saves.
   void Tick();
   bool ValidSlot(int SlotNum) const;
   /// The checks PayAndOpenSlot and PayAndOpenBox share before anything is opened; logs why not.

@@ -105,7 +105,8 @@ class LootBoxControllerTest : public testing::Test {
   qvtest::TestWorld tw;
   std::shared_ptr<engine::FakeWallClock> clock = std::make_shared<engine::FakeWallClock>();
   engine::ScopedWallClock scopedClock{clock};
-  engine::ScopedPrefs prefs{std::make_shared<engine::MemoryPrefStore>()};
+  std::shared_ptr<engine::MemoryPrefStore> prefStore = std::make_shared<engine::MemoryPrefStore>();
+  engine::ScopedPrefs prefs{prefStore};
   engine::GameObject* object = nullptr;
   int updates = 0;
   std::vector<std::string> opened;
@@ -170,7 +171,11 @@ TEST_P(LootBoxReadyTest, BoxBecomesReadyAtTheExactSecond) {
   c.ToggleTickCoroutine(true);  // the first step runs at once
   EXPECT_EQ(c.GetMyBox(0)->State, GetParam().Expected);
   EXPECT_EQ(c.GetMyBox(0)->OpenConditions.Amount, GetParam().Elapsed);
-  EXPECT_EQ(Stored(), c.PlayerBoxes) << "the timer's changes are saved too";
+  if (GetParam().Expected == EState::READY_TO_OPEN) {
+    EXPECT_EQ(Stored(), c.PlayerBoxes) << "becoming ready is saved";
+  } else {
+    EXPECT_EQ(Stored()->Slots[0]->OpenConditions.Amount, 0) << "a count alone is not saved";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, LootBoxReadyTest,
@@ -208,6 +213,36 @@ TEST_F(LootBoxControllerTest, TimerStepsOncePerSecondWhileTheLobbyRuns) {
   EXPECT_GE(frames, 55) << "about three seconds of steps";
   EXPECT_LE(frames, 85);
   EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+// The timer writes nothing while boxes only count their seconds; a box becoming ready is saved.
+TEST_F(LootBoxControllerTest, TimerStepsWriteNothingUntilABoxBecomesReady) {
+  LootBoxController& c = Start();
+  StartCommonInSlot0(c);
+  c.ToggleTickCoroutine(true);
+  ASSERT_TRUE(prefStore->Save());
+  ASSERT_FALSE(prefStore->HasUnsavedChanges());
+  const std::string storedBefore = engine::Prefs::GetString("LootBoxesKey_cr");
+  updates = 0;
+
+  // A minute of lobby time at 20 frames a second: the count moves, nothing is written.
+  for (int frame = 0; frame < 1200; ++frame) {
+    clock->Advance(engine::TimeSpan::FromMilliseconds(50));
+    tw.World().Step(0.05f);
+  }
+  EXPECT_EQ(c.GetMyBox(0)->OpenConditions.Amount, 60);
+  EXPECT_EQ(c.GetMyBox(0)->State, EState::OPENING);
+  EXPECT_FALSE(prefStore->HasUnsavedChanges()) << "no preference was set";
+  EXPECT_EQ(engine::Prefs::GetString("LootBoxesKey_cr"), storedBefore);
+  EXPECT_EQ(updates, 0);
+
+  // The rest of the hour passes (the game in a battle, the timer off); the next step marks it.
+  clock->Advance(engine::TimeSpan::FromSeconds(kCommonSeconds));
+  for (int frame = 0; frame < 25; ++frame) tw.World().Step(0.05f);
+  EXPECT_EQ(c.GetMyBox(0)->State, EState::READY_TO_OPEN);
+  EXPECT_EQ(updates, 1);
+  EXPECT_TRUE(prefStore->HasUnsavedChanges());
+  EXPECT_EQ(Stored(), c.PlayerBoxes) << "becoming ready is saved";
 }
 
 TEST_F(LootBoxControllerTest, TimerHandleIsClearedWhenItsRoutineEnds) {

@@ -51,19 +51,26 @@ void LootBoxController::InitPlayerBoxes() {
   }
   const FLootBoxStore& storeTemplate = Data->StoreSettings;
   std::optional<FLootBoxStore> saved = Load();
+  // Every step below raises its update event as usual, but the record is written once, at the
+  // end: a save per box would make the start cost grow with the square of the slot count.
+  savesHeld_ = true;
   if (saved && saved->Slots.size() == storeTemplate.Slots.size()) {
     PlayerBoxes = std::move(*saved);
     RepairLoadedBoxes();
     ReconcileWithTemplate(storeTemplate);
   } else {
+    std::string backup;
+    if (saved) backup = KeepNumberedBackup();
+    engine::Log::Warning("Init new Loot boxes store for player!", this);
+    BuildNewStore(storeTemplate);
     if (saved) {
       engine::Log::Warning("LootBoxController: the saved store has " + std::to_string(saved->Slots.size()) +
                                " slots and the template " + std::to_string(storeTemplate.Slots.size()) +
-                               "; the saved boxes are discarded",
+                               "; the saved record is kept under '" + backup +
+                               "' and its boxes are carried over as far as they fit",
                            this);
+      CarryOver(*saved, storeTemplate);
     }
-    engine::Log::Warning("Init new Loot boxes store for player!", this);
-    BuildNewStore(storeTemplate);
   }
   PlayerBoxes.SimultaneousOpeningBoxesCount = storeTemplate.SimultaneousOpeningBoxesCount;
   if (EventOnInitDone.HasSubscribers()) EventOnInitDone.Raise(PlayerBoxes);
@@ -72,25 +79,78 @@ void LootBoxController::InitPlayerBoxes() {
     if (FLootBoxStore::IsFree(slot) || !slot->IsSupply()) continue;
     if (slot->State == EState::NONE || slot->State == EState::IDLE) StartOpen(static_cast<int>(i));
   }
+  savesHeld_ = false;
   Save();
+}
+
+bool LootBoxController::RepairLoadedBox(FLootBox& box, size_t SlotNum) {
+  const bool unknownState = !box.HasKnownState();
+  const bool openingWithoutStart = box.State == EState::OPENING && !box.HasTimeLabel();
+  if (!unknownState && !openingWithoutStart) return false;
+  // Kept rather than dropped: the player loses no box, only the unlock time already spent.
+  engine::Log::Error("LootBoxController: saved slot " + std::to_string(SlotNum) + " holds '" + box.UID +
+                         "' in state " + ToString(box.State) + (openingWithoutStart ? " without a start time" : "") +
+                         "; it is put back to IDLE",
+                     this);
+  box.State = EState::IDLE;
+  box.TimeLabel = engine::DateTime::MinValue();
+  box.OpenConditions.Amount = 0;
+  return true;
 }
 
 void LootBoxController::RepairLoadedBoxes() {
   for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
     std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
-    if (FLootBoxStore::IsFree(slot)) continue;
-    FLootBox& box = *slot;
-    const bool unknownState = !box.HasKnownState();
-    const bool openingWithoutStart = box.State == EState::OPENING && !box.HasTimeLabel();
-    if (!unknownState && !openingWithoutStart) continue;
-    // Kept rather than dropped: the player loses no box, only the unlock time already spent.
-    engine::Log::Error("LootBoxController: saved slot " + std::to_string(i) + " holds '" + box.UID + "' in state " +
-                           ToString(box.State) + (openingWithoutStart ? " without a start time" : "") +
-                           "; it is put back to IDLE",
-                       this);
-    box.State = EState::IDLE;
-    box.TimeLabel = engine::DateTime::MinValue();
-    box.OpenConditions.Amount = 0;
+    if (!FLootBoxStore::IsFree(slot)) RepairLoadedBox(*slot, i);
+  }
+}
+
+std::string LootBoxController::KeepNumberedBackup() const {
+  const std::string encryptedKey = SaveFileKey + Persistence::kEncryptedSuffix;
+  const std::string encrypted = engine::Prefs::GetString(encryptedKey);
+  const std::string legacy = engine::Prefs::GetString(SaveFileKey);
+  // Backups are never overwritten: the first unused number is taken, unless a backup already
+  // holds exactly this record (a start that could not save since).
+  for (int n = 1;; ++n) {
+    const std::string key = SaveFileKey + kBackupInfix + std::to_string(n);
+    const std::string keyEncrypted = key + Persistence::kEncryptedSuffix;
+    if (engine::Prefs::HasKey(key) || engine::Prefs::HasKey(keyEncrypted)) {
+      if (engine::Prefs::GetString(keyEncrypted) == encrypted && engine::Prefs::GetString(key) == legacy) return key;
+      continue;
+    }
+    if (!encrypted.empty()) engine::Prefs::SetString(keyEncrypted, encrypted);
+    if (!legacy.empty()) engine::Prefs::SetString(key, legacy);
+    return key;
+  }
+}
+
+void LootBoxController::CarryOver(const FLootBoxStore& Saved, const FLootBoxStore& Template) {
+  size_t next = 0;
+  std::string lost;
+  int lostCount = 0;
+  for (size_t i = 0; i < Saved.Slots.size(); ++i) {
+    const std::optional<FLootBox>& slot = Saved.Slots[i];
+    // Supply boxes belong to the template's supply slots, which the new store has filled.
+    if (FLootBoxStore::IsFree(slot) || slot->IsSupply()) continue;
+    while (next < PlayerBoxes.Slots.size() &&
+           !(FLootBoxStore::IsFree(PlayerBoxes.Slots[next]) && FLootBoxStore::IsFree(Template.Slots[next]))) {
+      ++next;
+    }
+    if (next >= PlayerBoxes.Slots.size()) {
+      lost += (lost.empty() ? "'" : ", '") + slot->UID + "'";
+      ++lostCount;
+      continue;
+    }
+    FLootBox box = *slot;
+    RepairLoadedBox(box, i);
+    PlayerBoxes.Slots[next] = std::move(box);
+    ++next;
+  }
+  if (lostCount > 0) {
+    engine::Log::Warning("LootBoxController: " + std::to_string(lostCount) +
+                             " saved boxes found no slot in the new template (" + lost +
+                             "); they remain only in the backup",
+                         this);
   }
 }
 
@@ -471,7 +531,7 @@ bool LootBoxController::OpeningLimitReached() const {
 
 void LootBoxController::UpdateEvent() {
   if (EventOnUpdate.HasSubscribers()) EventOnUpdate.Raise(PlayerBoxes);
-  Save();
+  if (!savesHeld_) Save();
 }
 
 void LootBoxController::Save() const { Persistence::SaveEncrypted(SaveFileKey, PlayerBoxes); }

@@ -48,6 +48,11 @@ class LootBoxController : public engine::Component {
     std::function<bool()> Pay;
   };
 
+  /// A saved store replaced because the template's slot count changed is kept under
+  /// SaveFileKey + kBackupInfix + N (N = 1, 2, ...; never overwritten), stored as it was, so
+  /// Persistence::GetEncrypted of that key reads it back.
+  static constexpr const char* kBackupInfix = "_slots-";
+
   /// More draws than this in one opening are treated as damaged data and cut to it.
   static constexpr int kMaxDrawsPerOpen = 10000;
 
@@ -67,7 +72,10 @@ class LootBoxController : public engine::Component {
   /// Initialises the reward tables from the asset, then the slots.
   void BeginPlay();
   /// Loads the saved slots and reconciles them with the asset's template (or builds a new store
-  /// when nothing usable was saved or the slot count changed), starts idle supply boxes, saves.
+  /// when nothing usable was saved or the slot count changed), starts idle supply boxes, saves
+  /// once. A saved store of another slot count is first kept as a numbered backup (see
+  /// kBackupInfix), then its ordinary boxes move into the new store's free ordinary slots in
+  /// order, as far as they fit (those that do not are logged). Cost grows linearly with slots.
   void InitPlayerBoxes();
 
   /// Starts (true) or stops (false) the timer that advances OPENING boxes once a second of game
@@ -158,8 +166,17 @@ class LootBoxController : public engine::Component {
   void TakePayment(const FOpenNowPayment& Payment, std::string_view What);
   /// Puts boxes of a loaded record whose state cannot be acted on back to a state that can.
   void RepairLoadedBoxes();
+  bool RepairLoadedBox(FLootBox& box, size_t SlotNum);
+  /// Copies the stored record as it is to the first unused backup key; returns that key.
+  std::string KeepNumberedBackup() const;
+  /// Moves the ordinary boxes of a store of another slot count into the new store's free
+  /// ordinary slots, in order.
+  void CarryOver(const FLootBoxStore& Saved, const FLootBoxStore& Template);
   void ReconcileWithTemplate(const FLootBoxStore& Template);
   void BuildNewStore(const FLootBoxStore& Template);
+
+  /// While set (during InitPlayerBoxes) the update event is raised but the record is not saved.
+  bool savesHeld_ = false;
 };
 
 }  // namespace HBPlugin

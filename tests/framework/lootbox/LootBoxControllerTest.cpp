@@ -674,13 +674,106 @@ TEST_F(LootBoxControllerTest, StartUpStartsWaitingSupplyBoxes) {
   }
 }
 
-TEST_F(LootBoxControllerTest, ATemplateWithAnotherSlotCountDiscardsTheSavedBoxes) {
+std::optional<FLootBoxStore> Backup(int n) {
+  return HBPlugin::Persistence::GetEncrypted<std::optional<FLootBoxStore>>(
+      std::string("LootBoxesKey") + LootBoxController::kBackupInfix + std::to_string(n), std::nullopt);
+}
+
+// A template that gains slots must not cost the player the boxes they had: the stored record is
+// kept under a numbered key, and the boxes move into the new slots keeping their progress.
+TEST_F(LootBoxControllerTest, ATemplateWithMoreSlotsKeepsABackupAndCarriesTheBoxesOver) {
   LootBoxController& first = Start();
-  first.AddBox("RARE");
+  ASSERT_EQ(first.AddBox("RARE"), 0);
+  ASSERT_EQ(first.AddBox("COMMON"), 1);
+  first.SetIdle(1);
+  ASSERT_TRUE(first.StartOpen(1));
+  clock->Advance(engine::TimeSpan::FromMinutes(10));
+  const FLootBoxStore before = first.PlayerBoxes;
+  const std::string storedText = engine::Prefs::GetString("LootBoxesKey_cr");
+
   LootBoxController& c = Start(MakeConfig(5));
   EXPECT_EQ(tw.Log().Count("Init new Loot boxes store for player!", engine::LogLevel::Warning), 2);
-  EXPECT_EQ(c.PlayerBoxes.Slots.size(), 5u);
-  EXPECT_EQ(c.GetMyBox(0), nullptr);
+  EXPECT_EQ(tw.Log().Count("the saved record is kept under 'LootBoxesKey_slots-1'", engine::LogLevel::Warning), 1);
+  ASSERT_EQ(c.PlayerBoxes.Slots.size(), 5u);
+  ASSERT_NE(c.GetMyBox(0), nullptr);
+  ASSERT_NE(c.GetMyBox(1), nullptr);
+  EXPECT_EQ(*c.GetMyBox(0), *before.Slots[0]) << "the new box, as it was";
+  EXPECT_EQ(*c.GetMyBox(1), *before.Slots[1]) << "the unlocking box keeps its start";
+  EXPECT_EQ(c.GetMyBox(1)->TimeLabel, At(10));
+  EXPECT_EQ(c.GetMyBox(2), nullptr);
+  EXPECT_EQ(c.GetMyBox(4), nullptr);
+  ASSERT_NE(c.GetMyBox(kSupplySlot), nullptr);
+  EXPECT_EQ(c.GetMyBox(kSupplySlot)->State, EState::READY_TO_OPEN) << "the template's supply slot is filled anew";
+
+  EXPECT_EQ(engine::Prefs::GetString("LootBoxesKey_slots-1_cr"), storedText) << "kept as it was stored";
+  EXPECT_EQ(Backup(1), before) << "and readable with the ordinary record helpers";
+  EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+// A template that loses slots keeps what fits, names what did not, and each change of the slot
+// count adds a backup without touching the earlier ones.
+TEST_F(LootBoxControllerTest, ATemplateWithFewerSlotsKeepsWhatFitsAndNumbersEveryBackup) {
+  LootBoxController& first = Start();
+  ASSERT_EQ(first.AddBox("RARE"), 0);
+  ASSERT_EQ(first.AddBox("COMMON"), 1);
+  ASSERT_EQ(first.AddBox("RARE"), 2);
+  const FLootBoxStore fourSlots = first.PlayerBoxes;
+
+  LootBoxController& two = Start(MakeConfig(2));
+  ASSERT_EQ(two.PlayerBoxes.Slots.size(), 2u);
+  EXPECT_EQ(two.GetMyBox(0)->UID, "RARE");
+  EXPECT_EQ(two.GetMyBox(1)->UID, "Common");
+  EXPECT_EQ(tw.Log().Count("1 saved boxes found no slot in the new template ('RARE')", engine::LogLevel::Warning),
+            1);
+  EXPECT_EQ(Backup(1), fourSlots);
+  const FLootBoxStore twoSlots = two.PlayerBoxes;
+
+  LootBoxController& three = Start(MakeConfig(3));
+  EXPECT_EQ(Backup(1), fourSlots) << "an earlier backup is never overwritten";
+  EXPECT_EQ(Backup(2), twoSlots);
+  EXPECT_FALSE(Backup(3).has_value());
+  EXPECT_EQ(three.GetMyBox(0)->UID, "RARE");
+  EXPECT_EQ(three.GetMyBox(1)->UID, "Common");
+  EXPECT_EQ(three.GetMyBox(2), nullptr);
+}
+
+// Start-up with a template of thousands of slots: a new store, a restart over it, and a change of
+// slot count carrying boxes over all give the full result (the time it takes is in the bench).
+TEST_F(LootBoxControllerTest, ATemplateOfThousandsOfSlotsStartsWithEverySlotRight) {
+  constexpr size_t kSlots = 2000;
+  const auto manySlots = [](size_t slots) {
+    auto config = MakeConfig();
+    config->StoreSettings.Slots.assign(slots, std::nullopt);
+    FLootBox supply;
+    supply.UID = "SUPPLY_CRATE";
+    for (size_t i = 3; i < slots; i += 4) config->StoreSettings.Slots[i] = supply;
+    config->OnEnable();
+    return config;
+  };
+  const auto countIn = [](const LootBoxController& c, EState state) {
+    int n = 0;
+    for (const auto& slot : c.PlayerBoxes.Slots) n += (!FLootBoxStore::IsFree(slot) && slot->State == state) ? 1 : 0;
+    return n;
+  };
+
+  LootBoxController& first = Start(manySlots(kSlots));
+  ASSERT_EQ(first.PlayerBoxes.Slots.size(), kSlots);
+  EXPECT_EQ(countIn(first, EState::READY_TO_OPEN), 500) << "every supply box handed out ready";
+  EXPECT_EQ(first.FreeSlotsAmount(), 1500);
+  for (int i = 0; i < 20; ++i) ASSERT_GE(first.AddBox("RARE"), 0);
+  EXPECT_EQ(Stored(), first.PlayerBoxes);
+
+  LootBoxController& again = Start(manySlots(kSlots));
+  EXPECT_EQ(countIn(again, EState::READY_TO_OPEN), 500);
+  EXPECT_EQ(countIn(again, EState::NEW), 20);
+  EXPECT_EQ(Stored(), again.PlayerBoxes);
+
+  LootBoxController& grown = Start(manySlots(kSlots + 400));
+  EXPECT_EQ(countIn(grown, EState::READY_TO_OPEN), 600);
+  EXPECT_EQ(countIn(grown, EState::NEW), 20) << "every box carried over";
+  EXPECT_EQ(grown.FreeSlotsAmount(), 1800 - 20);
+  EXPECT_EQ(Backup(1)->Slots.size(), kSlots);
+  EXPECT_EQ(Stored(), grown.PlayerBoxes);
 }
 
 TEST_F(LootBoxControllerTest, ASupplySlotNamingAMissingBoxStaysFreeButKeepsItsPlace) {

@@ -165,6 +165,33 @@ TEST(MatchRewardEdgeTest, TheWorkedBonusExampleAndSaturatedSums) {
   EXPECT_EQ(reward[0].MaxAmount, INT32_MAX);
 }
 
+// The bonus per achievement rounds every fraction up, those below one half too (1.2 gives 2,
+// where rounding to the nearest would give 1); an exact whole number stays as it is.
+TEST(MatchRewardEdgeTest, TheBonusPerAchievementRoundsEveryFractionUp) {
+  const struct {
+    float Percent;
+    int MaxAmount;
+    int Bonus;
+  } cases[] = {
+      {0.1f, 12, 2},   // 1.2
+      {0.25f, 5, 2},   // 1.25
+      {0.25f, 9, 3},   // 2.25
+      {0.25f, 6, 2},   // 1.5
+      {0.25f, 4, 1},   // 1 exactly
+      {0.25f, 12, 3},  // 3 exactly
+      {0.1f, 2, 1},    // 0.2, raised to the minimum of 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Percent << " x " << c.MaxAmount);
+    CombatSettingsSO settings;
+    settings.BonusItemRewardPercent = c.Percent;
+    std::vector<Item> list;
+    settings.AddItem(Item("Resource", "SOFT", 0, c.MaxAmount), 10, 3, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], Item("Resource", "SOFT", 10 + 3 * c.Bonus, 3 * c.Bonus));
+  }
+}
+
 TEST(MatchRewardEdgeTest, ARaisedThresholdKeepsCurrenciesBackLonger) {
   CombatSettingsSO settings = RewardSettings();
   settings.MinPerfomanceForResourceReward = 0.8f;

@@ -73,6 +73,7 @@ class TestMechRegistry : public Davud::MechRegistry {
     }
     return false;
   }
+  bool HasSkinCatalogue() const override { return !Skins.empty(); }
 };
 
 /// 500 soft, 20 hard and the first skin: a new player's inventory in these tests.

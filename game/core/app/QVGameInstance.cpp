@@ -55,13 +55,16 @@ engine::Routine QVGameInstance::PrepareAndLoadCloud() {
   if (boxes != nullptr && boxes->Data == nullptr && !LootBoxConfigAddress.empty()) {
     auto handle = assets.LoadConfig<HBPlugin::LootBoxConfigSO>(LootBoxConfigAddress);
     co_await handle;
-    if (HBPlugin::LootBoxController* live = LBController.Get()) live->Data = handle.Shared();
+    // Whatever was set meanwhile (the registry's catalogue, a tool's) stays.
+    HBPlugin::LootBoxController* live = LBController.Get();
+    if (live != nullptr && live->Data == nullptr) live->Data = handle.Shared();
   }
   HBPlugin::ATaskMaster* tasks = TMaster.Get();
   if (tasks != nullptr && tasks->AllTasks == nullptr && !TaskConfigAddress.empty()) {
     auto handle = assets.LoadConfig<HBPlugin::TaskConfigSO>(TaskConfigAddress);
     co_await handle;
-    if (HBPlugin::ATaskMaster* live = TMaster.Get()) live->AllTasks = handle.Shared();
+    HBPlugin::ATaskMaster* live = TMaster.Get();
+    if (live != nullptr && live->AllTasks == nullptr) live->AllTasks = handle.Shared();
   }
   if (HBPlugin::ACloudService* cloud = CService.Get()) {
     cloud->EventOnCloudSaveLoaded.Add(this, &QVGameInstance::OnCloudLoaded);

@@ -134,9 +134,15 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   /// Whether StartUp has run (before it, nothing is saved on pause or destruction).
   bool IsStartedUp() const { return bStartedUp; }
 
-  /// Where the loot-box and task assets come from when their components have none set.
-  std::string LootBoxConfigAddress = "config/framework/LootBoxConfig";
-  std::string TaskConfigAddress = "config/framework/TaskConfig";
+  /// The game's own box catalogue (the file the registry names too) and daily tasks.
+  static constexpr const char* kLootBoxConfigAddress = "config/economy/LootBoxes";
+  static constexpr const char* kTaskConfigAddress = "config/tasks/Tasks";
+  /// Where the loot-box and task assets come from when their components have none set. The
+  /// loot-box controller takes the registry's catalogue whenever the registry has one, so the
+  /// slots, the rewards that grant boxes and the shop all know the same boxes; the address is
+  /// read only without it.
+  std::string LootBoxConfigAddress = kLootBoxConfigAddress;
+  std::string TaskConfigAddress = kTaskConfigAddress;
 
  protected:
   void Start() override;

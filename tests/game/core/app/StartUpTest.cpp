@@ -12,7 +12,9 @@
 #include "game/core/app/TermsPanel.h"
 #include "game/core/config/ArcadeConfigSO.h"
 #include "game/core/config/CombatSettingsSO.h"
+#include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
+#include "game/core/config/ContentCheck.h"
 #include "game/core/profile/ProfileTestSupport.h"
 
 namespace {
@@ -192,6 +194,44 @@ TEST_F(ShippedStartUpTest, FreshStartAcceptsTermsAndRequestsTheFirstArcadeStages
   const QV::User& user = *QV::QVGameInstance::I()->Usr;
   EXPECT_TRUE(user.Data.IsValid());
   EXPECT_FALSE(tw_.Log().Contains("profile record was incomplete"));
+
+  // One box catalogue for the whole game: the slots use the registry's own.
+  QV::QVGameInstance& instance = *QV::QVGameInstance::I();
+  ASSERT_NE(QV::Configs::Get()->LootBoxes, nullptr);
+  EXPECT_EQ(instance.LBController->Data, QV::Configs::Get()->LootBoxes);
+  // The daily tasks are the game's own and hold together with its content.
+  ASSERT_NE(instance.TMaster->AllTasks, nullptr);
+  EXPECT_TRUE(instance.TMaster->AllTasks->GetPrototype("PLAY_QM") != nullptr);
+  for (const std::string& problem : QV::ContentCheck::RunTasks(*QV::Configs::Get(), *instance.TMaster->AllTasks)) {
+    ADD_FAILURE() << problem;
+  }
+  const auto shippedTasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw_, QV::QVGameInstance::kTaskConfigAddress);
+  ASSERT_NE(shippedTasks, nullptr);
+  ASSERT_EQ(instance.TMaster->AllTasks->RewardRoadConfig.Levels.size(), shippedTasks->RewardRoadConfig.Levels.size());
+  for (size_t i = 0; i < shippedTasks->RewardRoadConfig.Levels.size(); ++i) {
+    EXPECT_EQ(instance.TMaster->AllTasks->RewardRoadConfig.Levels[i].Required,
+              shippedTasks->RewardRoadConfig.Levels[i].Required);
+  }
+  // A box won in battle finds a slot (the fresh profile holds only the supply box).
+  HBPlugin::Item won("LootBox", "CommonBox", 1, 0);
+  user.Inv->Add(won, false);
+  EXPECT_GE(won.MaxAmount, 0);
+}
+
+TEST_F(ShippedStartUpTest, WithoutARegistryTheSlotsAndTasksFallBackToTheGamesOwnFiles) {
+  QV::RegisterLoadingScene(tw_.World(), false);
+  ASSERT_TRUE(tw_.World().LoadScene(QV::kLoadingScene));
+  ASSERT_TRUE(tw_.StepUntil([] { return QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->IsStartedUp(); }, 600));
+  const QV::QVGameInstance& instance = *QV::QVGameInstance::I();
+  ASSERT_NE(instance.LBController->Data, nullptr);
+  EXPECT_NE(instance.LBController->Data->GetBox("CommonBox"), nullptr);
+  ASSERT_NE(instance.TMaster->AllTasks, nullptr);
+  const auto shipped = qvtest::LoadAsset<HBPlugin::LootBoxConfigSO>(tw_, QV::QVGameInstance::kLootBoxConfigAddress);
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_EQ(instance.LBController->Data->LootBoxes.size(), shipped->LootBoxes.size());
+  for (size_t i = 0; i < shipped->LootBoxes.size(); ++i) {
+    EXPECT_EQ(instance.LBController->Data->LootBoxes[i].UID, shipped->LootBoxes[i].UID);
+  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 
 #include "engine/json/Json.h"
 #include "framework/tasks/TaskConfigSO.h"
+#include "game/core/app/QVGameInstance.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
 #include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
+#include "game/core/config/ConfigsData.h"
 #include "game/core/config/ContentCheck.h"
 #include "game/core/config/SupplyPointSO.h"
 #include "game/core/mech/FMech.h"
@@ -39,7 +41,8 @@ TEST_F(ConfigsContentTest, TheWholeSetLoadsWithoutAWarningAndHoldsTogether) {
   }
   for (const std::string& problem : QV::ContentCheck::Run(*configs)) ADD_FAILURE() << problem;
 
-  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, "config/tasks/Tasks");
+  // The daily tasks the running game loads.
+  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, QV::QVGameInstance::kTaskConfigAddress);
   ASSERT_NE(tasks, nullptr);
   for (const std::string& problem : QV::ContentCheck::RunTasks(*configs, *tasks)) ADD_FAILURE() << problem;
   const auto supply = qvtest::LoadAsset<QV::SupplyPointSO>(tw, QV::SupplyPointSO::kDefaultAddress);
@@ -48,6 +51,15 @@ TEST_F(ConfigsContentTest, TheWholeSetLoadsWithoutAWarningAndHoldsTogether) {
   for (const engine::LogEntry& entry : tw.Log().Entries()) {
     EXPECT_LT(entry.Level, engine::LogLevel::Warning) << entry.Message;
   }
+}
+
+TEST_F(ConfigsContentTest, TheGameHasOneBoxCatalogue) {
+  // The loot-box slots fall back to the same file the registry names, so a box granted anywhere
+  // (battles, tracks, leagues, shop, sales, tasks) is one the slots know.
+  const auto registryFile = qvtest::LoadAsset<QV::ConfigsData>(tw, Configs::kContentAddress);
+  ASSERT_NE(registryFile, nullptr);
+  EXPECT_EQ(registryFile->LootBoxes, QV::QVGameInstance::kLootBoxConfigAddress);
+  EXPECT_EQ(QV::QVGameInstance::kTaskConfigAddress, std::string("config/tasks/Tasks"));
 }
 
 TEST_F(ConfigsContentTest, EveryModeHasSettingsWithScenesToDrawFrom) {
@@ -192,7 +204,7 @@ TEST_F(ConfigsContentTest, EveryTextKeyTheContentNamesHasEnglishAndRussianText) 
     keys.insert("SID_" + difficulty.SpriteUID);
     for (const QV::ArcadeChapter& chapter : difficulty.Chapters) keys.insert("SID_" + chapter.SpriteUID);
   }
-  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, "config/tasks/Tasks");
+  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, QV::QVGameInstance::kTaskConfigAddress);
   ASSERT_NE(tasks, nullptr);
   for (const HBPlugin::FTask& task : tasks->AllTasks) keys.insert("SID_TASK_" + task.UID);
 

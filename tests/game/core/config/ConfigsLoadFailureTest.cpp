@@ -249,6 +249,28 @@ TEST(ContentCheckTest, EveryIdentifierThatLeadsNowhereIsReported) {
          c.Leagues->Leagues[1].Asset = renamed;
        },
        "the track's Key must be \"League_2\""},
+      // Boxes are granted from six places; each must name a box of the one catalogue (these
+      // UIDs are the framework sample's, which the game does not ship).
+      {"a battle reward box the catalogue lacks",
+       [](Configs& c) { c.QMConfig->Easy->CombatReward.push_back(Item("LootBox", "COMMON", 1, 1)); },
+       "CombatReward[2]: the loot box 'COMMON' is unknown"},
+      {"a performance-track box the catalogue lacks",
+       [](Configs& c) {
+         auto track = std::make_shared<HBPlugin::ProgressConfigSO>(*c.QMConfig->Easy->PerfomanceReward.Asset);
+         track->Levels[0].Reward = Item("LootBox", "LEGENDARY", 1);
+         c.QMConfig->Easy->PerfomanceReward.Asset = track;
+       },
+       "PerfomanceReward.Levels[0]: the loot box 'LEGENDARY' is unknown"},
+      {"a league-road box the catalogue lacks",
+       [](Configs& c) {
+         auto league = std::make_shared<HBPlugin::ProgressConfigSO>(*c.Leagues->Leagues[0].Asset);
+         league->Levels[1].Reward = Item("LootBox", "UNCOMMON", 1);
+         c.Leagues->Leagues[0].Asset = league;
+       },
+       "Leagues.Leagues[0].Levels[1]: the loot box 'UNCOMMON' is unknown"},
+      {"a sale box the catalogue lacks",
+       [](Configs& c) { c.AllSales->AllSales[0].SalesContent.push_back(Item("LootBox", "MYTHIC", 1)); },
+       "the loot box 'MYTHIC' is unknown"},
       {"a shop box that does not exist",
        [](Configs& c) { c.ShopSettings->ShopItems[0].ItemWithPrice.Data = Item("LootBox", "MysteryBox", 1); },
        "the loot box 'MysteryBox' is unknown"},

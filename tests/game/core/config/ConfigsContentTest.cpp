@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/json/Json.h"
 #include "framework/tasks/TaskConfigSO.h"
 #include "game/core/app/QVGameInstance.h"
@@ -19,6 +20,7 @@
 #include "game/core/config/ContentCheck.h"
 #include "game/core/config/SupplyPointSO.h"
 #include "game/core/mech/FMech.h"
+#include "game/core/notifications/QVNotifications.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -45,6 +47,16 @@ TEST_F(ConfigsContentTest, TheWholeSetLoadsWithoutAWarningAndHoldsTogether) {
   const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, QV::QVGameInstance::kTaskConfigAddress);
   ASSERT_NE(tasks, nullptr);
   for (const std::string& problem : QV::ContentCheck::RunTasks(*configs, *tasks)) ADD_FAILURE() << problem;
+  // The opening-box reminders the game schedules, keyed to this catalogue.
+  const auto* notifications = engine::GameObject::Create("Notifications")->AddComponent<Notifications::QVNotifications>();
+  for (const std::string& problem :
+       QV::ContentCheck::RunNotifications(*configs, notifications->BoxReminderIds,
+                                          Notifications::QVNotifications::kFirstBoxId,
+                                          Notifications::QVNotifications::kLastBoxId)) {
+    ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(Notifications::QVNotifications::kShippedBoxCatalogueAddress,
+            std::string(QV::QVGameInstance::kLootBoxConfigAddress));
   const auto supply = qvtest::LoadAsset<QV::SupplyPointSO>(tw, QV::SupplyPointSO::kDefaultAddress);
   ASSERT_NE(supply, nullptr);
   for (const std::string& problem : QV::ContentCheck::RunSupplyPoint(*supply)) ADD_FAILURE() << problem;

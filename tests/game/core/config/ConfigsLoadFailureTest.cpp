@@ -13,6 +13,7 @@
 #include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
 #include "game/core/config/ContentCheck.h"
+#include "game/core/notifications/QVNotifications.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -300,6 +301,38 @@ TEST(ContentCheckTest, EveryIdentifierThatLeadsNowhereIsReported) {
     });
     EXPECT_TRUE(reported) << c.What << ": expected \"" << c.Reported << "\" among " << problems.size() << " problems"
                           << (problems.empty() ? "" : ", the first: " + problems.front());
+  }
+}
+
+TEST(ContentCheckTest, BoxRemindersThatLeadNowhereOrCollideAreReported) {
+  using Ids = std::vector<Notifications::BoxReminderId>;
+  const auto shipped = Notifications::QVNotifications::ShippedBoxReminderIds();
+  const auto with = [&shipped](const std::function<void(Ids&)>& change) {
+    Ids ids = shipped;
+    change(ids);
+    return ids;
+  };
+  const struct {
+    const char* What;
+    Ids Table;
+    const char* Reported;
+  } cases[] = {
+      {"the example UID of an old catalogue", with([](Ids& ids) { ids[0].UID = "SUPPLY_1"; }),
+       "the loot box 'SUPPLY_1' is unknown"},
+      {"a shipped box left without an id", with([](Ids& ids) { ids.pop_back(); }),
+       "the loot box 'LegendaryBox' has no reminder id of its own"},
+      {"two boxes on one id", with([](Ids& ids) { ids[1].Id = ids[2].Id; }), "so one reminder would replace the other"},
+      {"an id among the other reminders", with([](Ids& ids) { ids[3].Id = 12; }), "is outside 6..11"},
+      {"one box named twice", with([](Ids& ids) { ids.push_back({ids[0].UID, 8}); }), "the box has an id already"},
+  };
+  qvtest::TestWorld tw;
+  Configs* configs = qvtest::LoadRegistry(tw);
+  ASSERT_TRUE(QV::ContentCheck::RunNotifications(*configs, shipped, 6, 11).empty()) << "the shipped ids start clean";
+  for (const auto& c : cases) {
+    const std::vector<std::string> problems = QV::ContentCheck::RunNotifications(*configs, c.Table, 6, 11);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.find(c.Reported) != std::string::npos; }))
+        << c.What << ": expected \"" << c.Reported << "\" among " << problems.size() << " problems";
   }
 }
 

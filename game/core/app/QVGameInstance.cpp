@@ -239,14 +239,12 @@ CombatSettingsSO* QVGameInstance::GetCurrentCombatSettings() {
   return ProfileConfig::Current().CombatSettings(Exist() ? I()->SelectedMode : ECombatMode::QUICK_MATCH);
 }
 
-Davud::FMech* QVGameInstance::GetUserMechData() {
+Davud::FMech QVGameInstance::GetUserMechData() {
   if (Exist()) {
-    User* user = I()->Usr.Get();
-    if (user != nullptr && user->Data.MyMech) return &*user->Data.MyMech;
+    const User* user = I()->Usr.Get();
+    if (user != nullptr && user->Data.MyMech) return *user->Data.MyMech;
   }
-  static Davud::FMech neutral;
-  neutral = Davud::FMech::Random("");
-  return &neutral;
+  return Davud::FMech::Random("");
 }
 
 std::string QVGameInstance::GetUserName() {

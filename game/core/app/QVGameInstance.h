@@ -90,8 +90,9 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   static ECombatSubMode GetCombatSubMode();
   /// The settings of the selected mode (the current stage's in the arcade); the quick match's.
   static CombatSettingsSO* GetCurrentCombatSettings();
-  /// The profile's live mech record; a random mech (a fresh copy each call) without one.
-  static Davud::FMech* GetUserMechData();
+  /// A copy of the profile's mech record; without one a random mech, new at each call. The
+  /// caller owns what it gets: no later call changes it. The live record is Usr->Data.MyMech.
+  static Davud::FMech GetUserMechData();
   /// The profile's name; "YOU".
   static std::string GetUserName();
   /// The profile's UpdateStat; nothing.

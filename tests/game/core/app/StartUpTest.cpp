@@ -110,10 +110,38 @@ TEST_F(StartUpTest, NeutralAnswersWithoutAnInstance) {
   EXPECT_EQ(QV::QVGameInstance::GetCombatSubMode(), QV::ECombatSubMode::NONE);
   EXPECT_EQ(QV::QVGameInstance::GetStat(QV::Stats::TotalBattles), 0.0f);
   EXPECT_EQ(QV::QVGameInstance::GetCurrentCombatSettings(), &quickMatch_);
-  EXPECT_NE(QV::QVGameInstance::GetUserMechData(), nullptr);
   QV::QVGameInstance::UpdateStats("X", 1, false);
   QV::QVGameInstance::Save();
   EXPECT_EQ(tw_.Prefs().SaveCount(), 0);
+}
+
+TEST_F(StartUpTest, EveryCallerKeepsTheMechItWasGiven) {
+  // Random parts numbered as they are drawn, so two draws never look alike.
+  struct DrawingRegistry : qvtest::TestMechRegistry {
+    mutable int Drawn = 0;
+    std::optional<Davud::FMechPart> GetRndPart(Davud::FMechPart::EType Type) const override {
+      Davud::FMechPart part;
+      part.UID = "DRAWN_" + std::to_string(++Drawn);
+      part.Type = Type;
+      return part;
+    }
+  } drawing;
+  Davud::ScopedMechRegistry scope(drawing);
+
+  const Davud::FMech first = QV::QVGameInstance::GetUserMechData();
+  ASSERT_TRUE(first.Base.has_value());
+  const std::string firstBase = first.Base->UID;
+  const Davud::FMech second = QV::QVGameInstance::GetUserMechData();
+  EXPECT_EQ(first.Base->UID, firstBase) << "a later call must not change an earlier caller's mech";
+  EXPECT_NE(second.Base->UID, firstBase) << "without an instance each call draws a mech of its own";
+
+  // With a profile: the caller gets the player's mech, and changing its copy leaves the record.
+  MakeInstance()->Usr->BeginPlay();
+  Davud::FMech mine = QV::QVGameInstance::GetUserMechData();
+  ASSERT_TRUE(mine.Base.has_value());
+  EXPECT_EQ(mine.Base->UID, Usr().Data.MyMech->Base->UID);
+  mine.ActiveSkin = "T_Changed_By_The_Caller";
+  EXPECT_NE(Usr().Data.MyMech->ActiveSkin, "T_Changed_By_The_Caller");
 }
 
 TEST_F(StartUpTest, CombatAnalyticsParameters) {

@@ -114,12 +114,24 @@ void QVGameInstance::StartUp() {
     StartUpLine("tasks started", this);
   }
   engine::Platform::Haptics()->SetEnabled(engine::Prefs::GetInt(kVibrationPref, 0) == 1);
-  SelectedMode =
-      static_cast<ECombatMode>(engine::Prefs::GetInt(kModeChosenPref, static_cast<int>(ECombatMode::ARCADE)));
+  SelectedMode = StoredModeChosen(engine::Prefs::GetInt(kModeChosenPref, static_cast<int>(ECombatMode::ARCADE)));
   StartUpLine(std::string("settings read: mode ") + CombatModeName(SelectedMode), this);
   bStartedUp = true;
   SaveAll();
   StartUpLine("saved", this);
+}
+
+ECombatMode QVGameInstance::StoredModeChosen(int Value) {
+  switch (static_cast<ECombatMode>(Value)) {
+    case ECombatMode::QUICK_MATCH:
+    case ECombatMode::ARCADE:
+    case ECombatMode::BOSS_DUEL: return static_cast<ECombatMode>(Value);
+    case ECombatMode::TBA: break;
+  }
+  // A mode with no battle settings would leave the player in the loading scene for good.
+  engine::Log::Warning("QVGameInstance: the stored " + std::string(kModeChosenPref) + " " + std::to_string(Value) +
+                       " is not a mode the game plays; " + CombatModeName(ECombatMode::ARCADE) + " is used");
+  return ECombatMode::ARCADE;
 }
 
 void QVGameInstance::OnLocaleInitDone(bool /*bRead*/) {

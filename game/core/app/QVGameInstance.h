@@ -52,7 +52,7 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   using OnMechPartUp = engine::Event<const HBPlugin::Item&>;
   using OnLootBoxReward = engine::Event<const HBPlugin::FLootBox&, int, const std::vector<HBPlugin::Item>&>;
 
-  /// Preferences read at start-up.
+  /// Preferences read at start-up ("ModeChosen" defaults to ARCADE).
   static constexpr const char* kVibrationPref = "VibrOnOff";
   static constexpr const char* kModeChosenPref = "ModeChosen";
   static constexpr const char* kLobbyScene = "Lobby";
@@ -144,6 +144,10 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   /// read only without it.
   std::string LootBoxConfigAddress = kLootBoxConfigAddress;
   std::string TaskConfigAddress = kTaskConfigAddress;
+
+  /// The mode a stored "ModeChosen" value stands for: QUICK_MATCH, ARCADE or BOSS_DUEL; any other
+  /// value (none of the modes, or one without battles) is ARCADE, with a warning.
+  static ECombatMode StoredModeChosen(int Value);
 
  protected:
   void Start() override;

@@ -144,6 +144,37 @@ TEST_F(StartUpTest, EveryCallerKeepsTheMechItWasGiven) {
   EXPECT_NE(Usr().Data.MyMech->ActiveSkin, "T_Changed_By_The_Caller");
 }
 
+TEST_F(StartUpTest, AStoredModeTheGameDoesNotPlayStartsTheArcade) {
+  struct Case {
+    const char* Name;
+    int Stored;
+    ECombatMode Selected;
+    bool Warned;
+  };
+  for (const Case& c : {Case{"quick match", 0, ECombatMode::QUICK_MATCH, false},
+                        Case{"arcade", 1, ECombatMode::ARCADE, false},
+                        Case{"boss duel", 2, ECombatMode::BOSS_DUEL, false},
+                        Case{"a mode without battles", 3, ECombatMode::ARCADE, true},
+                        Case{"a value past the modes", 17, ECombatMode::ARCADE, true},
+                        Case{"a negative value", -1, ECombatMode::ARCADE, true}}) {
+    SCOPED_TRACE(c.Name);
+    tw_.Log().Clear();
+    engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, c.Stored);
+    QV::QVGameInstance* instance = MakeInstance();
+    instance->StartUp();
+    EXPECT_EQ(instance->SelectedMode, c.Selected);
+    EXPECT_EQ(tw_.Log().Contains("is not a mode the game plays"), c.Warned);
+    DestroyInstance();
+  }
+}
+
+TEST_F(StartUpTest, AnUnknownStoredModeStillLeavesTheLoadingScene) {
+  engine::Prefs::SetInt(QV::TermsPanel::kTermsAcceptedPref, 1);
+  engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, 42);
+  Launch();
+  EXPECT_EQ(Requested(), "Arena_Arcade_1");
+}
+
 TEST_F(StartUpTest, CombatAnalyticsParameters) {
   MakeInstance()->Usr->BeginPlay();
   QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, 4, true);

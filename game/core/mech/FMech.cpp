@@ -155,7 +155,10 @@ HBPlugin::ItemStore FMech::GetStats() const {
 void FMech::ValidateParts() {
   for (Place* place : {&Base, &Cockpit, &Backpack, &LGun, &TGun, &RGun}) ValidatePart(*place);
   const MechRegistry& registry = MechRegistry::Current();
-  if (ActiveSkin.empty() || !registry.HasSkin(ActiveSkin)) ActiveSkin = registry.GetDefaultSkin();
+  // Only a loaded skin catalogue can say that a saved skin no longer exists.
+  if (ActiveSkin.empty() || (registry.HasSkinCatalogue() && !registry.HasSkin(ActiveSkin))) {
+    ActiveSkin = registry.GetDefaultSkin();
+  }
 }
 
 void FMech::ValidatePart(Place& Part) {

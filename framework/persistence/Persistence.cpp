@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/platform/FileRead.h"
 #include "engine/time/Clock.h"
 #include "framework/persistence/Guid.h"
 #include "framework/persistence/XOREncryption.h"
@@ -21,6 +22,8 @@ constexpr const char* kVisitedTimesField = "visitedTimes";
 constexpr size_t kHoursPerDay = 24;
 constexpr int kNoHistogramHour = 11;
 constexpr double kVisitGapMinutes = 30.0;
+// The settings file holds one short text; anything much bigger is not it.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
 PersistenceSettings& CurrentSettings() {
   static PersistenceSettings settings{std::string(Persistence::kFallbackKeySuffix)};
@@ -55,14 +58,18 @@ bool Persistence::Configure(const PersistenceSettings& settings) {
 
 bool Persistence::LoadSettings(const std::filesystem::path& file) {
   const std::string where = "'" + file.string() + "'";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const engine::FileReadResult read = engine::ReadRegularFile(file, kMaxSettingsBytes);
+  if (read.Status == engine::FileReadStatus::Missing) {
     engine::Log::Warning("Persistence: no settings file at " + where + "; the built-in key suffix is used");
     CurrentSettings().KeySuffix = std::string(kFallbackKeySuffix);
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const engine::ParseResult parsed = engine::ParseJson(text);
+  if (!read.Ok()) {
+    engine::Log::Error("Persistence: settings file " + where + " " + read.Error + "; the built-in key suffix is used");
+    CurrentSettings().KeySuffix = std::string(kFallbackKeySuffix);
+    return false;
+  }
+  const engine::ParseResult parsed = engine::ParseJson(read.Bytes);
   std::string suffix;
   if (!parsed.ok) {
     engine::Log::Error("Persistence: settings file " + where + " is not JSON (" + parsed.error +

@@ -112,8 +112,7 @@ bool SaveLoadData::SaveBytesToFile(std::string_view FileName, const fs::path& Fo
     return false;
   }
   const fs::path target = Folder / (std::string(FileName) + std::string(Extension));
-  fs::path temporary = target;
-  temporary += ".tmp";
+  const fs::path temporary = engine::TempPathFor(target);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));

@@ -1,9 +1,11 @@
 #include "framework/persistence/Persistence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -487,6 +489,39 @@ TEST_P(SettingsTest, FileOrLoggedFallback) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsTest, ::testing::ValuesIn(kSettingsCases),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+// The settings file replaced by something that is not a file used to abort the start (a folder)
+// or hang it (a FIFO, a link to /dev/zero).
+TEST_F(PersistenceTest, SettingsThatAreNotAFileFallBackWithoutBlocking) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* LogText;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "is a directory"},
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a FIFO"},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "is a device"},
+      {"huge",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << "{}";
+         std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
+       },
+       "is larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "Persistence.json";
+    c.Make(file);
+    world.Log().Clear();
+    Persistence::Configure({std::string(11, 'X')});
+    EXPECT_FALSE(Persistence::LoadSettings(file));
+    EXPECT_EQ(Persistence::Settings().KeySuffix, Persistence::kFallbackKeySuffix);
+    EXPECT_EQ(world.Log().Count(c.LogText, engine::LogLevel::Error), 1);
+  }
+}
 
 TEST_F(PersistenceTest, InstallIdentifierIsMadeOnceAndKept) {
   EXPECT_FALSE(engine::Prefs::HasKey("MB280XGHJ"));

@@ -78,6 +78,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     err << "quorvel: " << lockError << "\n";
     return 1;
   }
+  if (!lockError.empty()) err << "quorvel: warning: " << lockError << "\n";
   engine::Platform::SetDataFolder(dataDir.Path);
   auto prefs = std::make_shared<engine::FilePrefStore>(
       engine::FilePrefStore::FileIn(dataDir.Path),

@@ -45,15 +45,18 @@ std::unique_ptr<DataDirLock> DataDirLock::Acquire(const std::filesystem::path& f
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int lockError = errno;
+    if (lockError != EWOULDBLOCK) {
+      // A file system without locks (some network mounts) must not keep the game from running:
+      // the run goes on unguarded and the caller is told why.
+      error = "cannot lock " + file.string() + " (" + ErrorText(lockError) +
+              "); running without the one-instance guard";
+      return std::unique_ptr<DataDirLock>(new DataDirLock(fd, file));
+    }
     const std::string holder = HolderOf(fd);
     ::close(fd);
-    if (lockError == EWOULDBLOCK) {
-      error = "another instance" + (holder.empty() ? std::string() : " (process " + holder + ")") +
-              " is already running on the data folder " + folder.string() +
-              "; only one instance may use a data folder at a time";
-    } else {
-      error = "cannot lock " + file.string() + " (" + ErrorText(lockError) + ")";
-    }
+    error = "another instance" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+            " is already running on the data folder " + folder.string() +
+            "; only one instance may use a data folder at a time";
     return nullptr;
   }
   const std::string pid = std::to_string(::getpid()) + "\n";

@@ -18,7 +18,8 @@ class DataDirLock {
 
   /// Takes the folder's lock without waiting. Null when another process holds it or the lock
   /// file cannot be made; `error` then says which, naming the folder (and the holder's process
-  /// id when known).
+  /// id when known). On a file system that cannot lock at all the object is returned unlocked,
+  /// with `error` saying so, so that such a folder still works.
   static std::unique_ptr<DataDirLock> Acquire(const std::filesystem::path& folder, std::string& error);
 
   ~DataDirLock();

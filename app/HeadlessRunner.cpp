@@ -88,7 +88,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
 
   const std::filesystem::path assets = options.AssetsDir.empty() ? std::filesystem::path(QV_SOURCE_ASSETS_DIR)
                                                                  : std::filesystem::path(options.AssetsDir);
-  if (!std::filesystem::is_directory(assets)) {
+  std::error_code assetsError;
+  if (!std::filesystem::is_directory(assets, assetsError)) {
     err << "quorvel: no assets folder at '" << assets.string() << "'\n";
     return 1;
   }

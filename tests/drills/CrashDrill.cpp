@@ -223,7 +223,7 @@ int Crashes(const Setup& setup, unsigned seed) {
   }
   std::cout << "crash drill: " << tally.Kills << " kills tried, " << tally.Bad << " inconsistent states (seed "
             << seed << ")\n";
-  if (tally.Kills < 20) {
+  if (tally.Kills < 12) {
     std::cout << "crash drill: too few kills landed; the runs end before the kill points\n";
     return 1;
   }

@@ -44,6 +44,9 @@ struct Setup {
   std::string Quorvel;
   fs::path Assets;
   fs::path Work;
+  /// A tap on the terms panel's accept button, so that a new player's run goes on past it
+  /// (one more save) into the request for the first battle.
+  fs::path Script;
 };
 
 struct Run {
@@ -71,8 +74,10 @@ Run Start(const Setup& setup, const fs::path& data, const std::string& killAt, d
     const std::string secondsText = std::to_string(seconds);
     const std::string assets = setup.Assets.string();
     const std::string folder = data.string();
+    const std::string script = setup.Script.string();
     ::execl(setup.Quorvel.c_str(), setup.Quorvel.c_str(), "--headless", "--seconds", secondsText.c_str(), "--seed",
-            "7", "--assets", assets.c_str(), "--data-dir", folder.c_str(), static_cast<char*>(nullptr));
+            "7", "--assets", assets.c_str(), "--data-dir", folder.c_str(), "--script", script.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return run;
@@ -280,9 +285,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mode = argv[1];
-  Setup setup{argv[2], fs::absolute(argv[3]), fs::absolute(argv[4])};
+  Setup setup{argv[2], fs::absolute(argv[3]), fs::absolute(argv[4]), {}};
   fs::remove_all(setup.Work);
   fs::create_directories(setup.Work);
+  setup.Script = setup.Work / "accept-terms.txt";
+  {
+    const int fd = ::open(setup.Script.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string tap = "0.5 pointer 960 270 down\n0.6 pointer 960 270 up\n";
+    if (fd < 0 || ::write(fd, tap.data(), tap.size()) != static_cast<ssize_t>(tap.size())) {
+      std::cerr << "qv_crash_drill: cannot write " << setup.Script << "\n";
+      return 2;
+    }
+    ::close(fd);
+  }
   if (mode == "crashes") return Crashes(setup, argc > 5 ? static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)) : 12);
   if (mode == "instances") return Instances(setup);
   std::cerr << "qv_crash_drill: unknown mode '" << mode << "'\n";

@@ -90,7 +90,11 @@ void Inventory::Add(HBPlugin::Item& ItemToAdd, bool bInstant) {
   } else {
     AllItems.Add(ItemToAdd, bInstant);
   }
-  QVGameInstance::Save();
+  if (holdSaves_) {
+    heldSave_ = true;
+  } else {
+    QVGameInstance::Save();
+  }
 }
 
 void Inventory::Add(const HBPlugin::Item& ItemToAdd, bool bInstant) {

@@ -130,3 +130,23 @@ TEST_F(StoredRecordsTest, LoadingAProfileLeavesStoredLootBoxesAndTasksAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A null where a count belongs used to read as 0 with no trace; the next save then wrote the 0.
+TEST_F(StoredRecordsTest, ANullAmountInTheStoredInventoryIsKeptAsideAndReported) {
+  StartUpProfile();
+  nlohmann::ordered_json record = ReadStoredRecord("Inventory");
+  ASSERT_TRUE(record.is_object());
+  record["Data"]["Resource"]["SOFT"]["Amount"] = nullptr;
+  ASSERT_TRUE(HBPlugin::Persistence::SaveEncryptedText(QV::Inventory::PrefsInventoryKey, record.dump()));
+  const std::string stored = engine::Prefs::GetString("Inventory_cr");
+  DestroyInstance();
+  tw_.Log().Clear();
+
+  StartUpProfile();
+  EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad"), stored);
+  EXPECT_EQ(tw_.Log().Count("Data.Resource.SOFT.Amount: null where a value belongs", engine::LogLevel::Error), 1);
+}
+
+}  // namespace

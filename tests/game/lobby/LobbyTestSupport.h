@@ -77,6 +77,7 @@ class LobbyFixture : public GameFixture {
     QV::RegisterLobbyScene(tw_.World());
     QV::QVGameInstance::I()->LoadLobby();
     ASSERT_TRUE(tw_.StepUntil([] { return QV::LobbyGameMode::Exist() && QV::LobbyGameMode::I()->bEntryDone; }, 600));
+    ASSERT_TRUE(tw_.StepUntil([this] { return !Active("Overlay"); }, 120));
   }
 
   QV::LobbyGameMode& Mode() { return *QV::LobbyGameMode::I(); }

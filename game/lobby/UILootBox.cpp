@@ -171,7 +171,10 @@ void UILootBox::SetIdle() {
 }
 
 void UILootBox::OnMainClick() {
-  const HBPlugin::FLootBox box = MyBox;
+  // The controller's box is the live one: its elapsed time moves on between refreshes.
+  HBPlugin::LootBoxController* c = Controller();
+  const HBPlugin::FLootBox* live = c != nullptr ? c->GetMyBox(Index) : nullptr;
+  const HBPlugin::FLootBox box = live != nullptr ? *live : MyBox;
   if (ActionClickCallback) ActionClickCallback(box, Index);
 }
 

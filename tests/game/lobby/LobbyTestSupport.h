@@ -47,10 +47,13 @@ class LobbyFixture : public GameFixture {
 
   /// The instance started with the game's loot-box catalogue and `battles` battles played.
   QV::QVGameInstance* StartGame(int battles = 1) {
+    // Loaded first: the instance would otherwise fetch its own while these loads step frames.
+    auto boxes = LoadAsset<HBPlugin::LootBoxConfigSO>("config/economy/LootBoxes");
+    auto tasks = LoadAsset<HBPlugin::TaskConfigSO>("config/framework/TaskConfig");
     QV::CreateGameInstance(false);
     QV::QVGameInstance* instance = QV::QVGameInstance::I();
-    instance->LBController->Data = LoadAsset<HBPlugin::LootBoxConfigSO>("config/economy/LootBoxes");
-    instance->TMaster->AllTasks = LoadAsset<HBPlugin::TaskConfigSO>("config/framework/TaskConfig");
+    instance->LBController->Data = boxes;
+    instance->TMaster->AllTasks = tasks;
     instance->StartUp();
     QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, battles, true);
     return instance;

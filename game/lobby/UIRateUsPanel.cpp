@@ -6,11 +6,17 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "framework/persistence/Persistence.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/app/QVUtils.h"
 
 namespace QV {
+
+void UIRateUsPanel::Awake() {
+  // No answer before the popup has shown itself (it starts itself on its first frame).
+  if (engine::CanvasGroup* inner = InnerCGroup.Get()) inner->SetBlocksRaycasts(false);
+}
 
 void UIRateUsPanel::Start() {
   PopupPanel::Start();

@@ -28,6 +28,7 @@ class UIRateUsPanel : public HBPlugin::PopupPanel {
   void OnCloseClick();
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnCloseFinish() override;
 

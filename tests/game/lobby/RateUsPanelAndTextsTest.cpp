@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetRegistry.h"
+#include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -110,6 +111,31 @@ TEST_F(LobbyTextsTest, EveryKeyTheLobbyShowsExistsInBothLanguages) {
   for (const char* file : {"Locale_en.json", "Locale_ru.json"}) {
     const std::set<std::string> keys = KeysOf(file);
     for (const std::string& key : shown) EXPECT_TRUE(keys.count(key) == 1) << key << " missing in " << file;
+  }
+}
+
+TEST_F(LobbyTextsTest, EverySpriteTheLobbyAsksForResolves) {
+  StartGame();
+  EnterLobby();
+  // Opening the ready supply box shows its chest, its rewards and their flights.
+  ASSERT_TRUE(PressWhenReady("Hub/Boxes/Slot0"));
+  tw_.AdvanceSeconds(6.0);
+  ASSERT_TRUE(PressWhenReady("Hub/Panels/OpenedBoxPanel/CollectButton"));
+  tw_.AdvanceSeconds(3.0);
+  std::vector<std::string> addresses;
+  for (const HBPlugin::FLootBox& box : Boxes().Data->LootBoxes) addresses.push_back("LootBox/" + box.UID + ".png");
+  for (const char* uid : {"SOFT", "HARD", "RATING", "TASK_POINTS"}) {
+    addresses.push_back(std::string("Resource/") + uid + ".png");
+    addresses.push_back(std::string("ShopResources/") + uid + "_1.png");
+  }
+  for (int i = 1; i <= 5; ++i) addresses.push_back("Leagues/League_" + std::to_string(i) + ".png");
+  for (const std::string& address : addresses) {
+    auto handle = engine::AssetRegistry::Of(tw_.World()).LoadAsync<engine::Sprite>(address);
+    ASSERT_TRUE(tw_.StepUntil([&] { return handle.IsDone(); }, 30));
+    EXPECT_TRUE(handle.Succeeded()) << address;
+  }
+  for (const char* folder : {"'LootBox/", "'Resource/", "'ShopResources/", "'Leagues/"}) {
+    EXPECT_FALSE(tw_.Log().Contains(std::string("Sprite ") + folder)) << folder;
   }
 }
 

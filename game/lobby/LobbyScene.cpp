@@ -34,6 +34,8 @@
 #include "game/lobby/NewRewardPanel.h"
 #include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/UIChestDescription.h"
+#include "game/lobby/UIChooseModeButton.h"
+#include "game/lobby/UIStats.h"
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UILobbyRess.h"
 #include "game/lobby/UILootBox.h"
@@ -285,6 +287,15 @@ void BuildLobbyScene() {
   notification->SetActive(false);
   user->Notification = R(notification);
 
+  engine::GameObject* statsObject = W::Element("Stats", top, {0.5f, 0}, {0.55f, 1});
+  auto* stats = statsObject->AddComponent<UIStats>();
+  stats->TotatBattles = R(W::Label("Battles", statsObject, {0, 0.8f}, {1, 1}));
+  stats->TotalWins = R(W::Label("Wins", statsObject, {0, 0.6f}, {1, 0.8f}));
+  stats->TotalKills = R(W::Label("Kills", statsObject, {0, 0.4f}, {1, 0.6f}));
+  stats->DoubleKills = R(W::Label("DoubleKills", statsObject, {0, 0.2f}, {1, 0.4f}));
+  stats->TrippleKills = R(W::Label("TrippleKills", statsObject, {0, 0}, {1, 0.2f}));
+  stats->Refresh();
+
   engine::GameObject* barObject = W::Element("CurrencyBar", hubObject, {0.55f, 0.88f}, {1, 0.98f});
   auto* bar = barObject->AddComponent<UILobbyRess>();
   bar->HardAmountLabel = R(W::Label("HardAmount", barObject, {0.1f, 0}, {0.45f, 1}));
@@ -301,7 +312,20 @@ void BuildLobbyScene() {
   engine::GameObject* bottom = W::Element("Bottom", hubObject, {0, 0}, {1, 0.14f});
   Slide(bottom, {0.0f, -400.0f});
   engine::Button* play = W::Button("PlayButton", bottom, {0.35f, 0.1f}, {0.65f, 0.9f}, "SID_PLAY");
-  engine::Button* modeButton = W::Button("ModeButton", bottom, {0.05f, 0.1f}, {0.3f, 0.9f}, "SID_GAME_MODE");
+  engine::Button* modeButton = W::Button("ModeButton", bottom, {0.05f, 0.1f}, {0.3f, 0.9f});
+  auto* chooseMode = modeButton->Owner().AddComponent<UIChooseModeButton>();
+  chooseMode->Text = R(modeButton->Owner().FindChild("Label")->GetComponent<engine::Text>());
+  chooseMode->ButtonImage = R(modeButton->Owner().GetComponent<engine::Image>());
+  engine::GameObject* modeIcon = W::Element("Icon", &modeButton->Owner(), {0.0f, 0.2f}, {0.25f, 0.8f});
+  chooseMode->ButtonIcon = R(modeIcon->AddComponent<engine::Image>());
+  chooseMode->ButtonIcon->SetRaycastTarget(false);
+  engine::GameObject* newMode = W::Element("NewGMOpened", &modeButton->Owner(), {0.85f, 0.7f}, {1.0f, 1.0f});
+  W::Label("Text", newMode, {0, 0}, {1, 1})->SetText("!");
+  chooseMode->NewGMOpened = R(newMode);
+  chooseMode->NeedClickButton = R(modeButton->Owner().AddComponent<HBPlugin::NeedClickButton>());
+  engine::GameObject* upgrades = W::Element("CanUpgrade", bottom, {0.26f, 0.7f}, {0.3f, 1.0f});
+  engine::Text* canUpgrade = W::Label("Amount", upgrades, {0, 0}, {1, 1});
+  upgrades->SetActive(false);
   engine::Button* settings = W::Button("SettingsButton", bottom, {0.7f, 0.1f}, {0.8f, 0.9f}, "SID_SETTINGS");
   engine::Button* tasks = W::Button("TasksButton", bottom, {0.82f, 0.1f}, {0.95f, 0.9f}, "SID_TASKS");
 
@@ -334,6 +358,8 @@ void BuildLobbyScene() {
   hub->UIPanels = R(panels);
   hub->BottomButtons = R(bottom);
   hub->UserPanel = R(user);
+  hub->ChooseModeButton = R(chooseMode);
+  hub->CanUpgradeLabel = R(canUpgrade);
   hub->UIBoxes = R(boxes);
   hub->LCam = R(lobbyCamera);
   hub->HardT = R(hardT);

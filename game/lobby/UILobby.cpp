@@ -10,6 +10,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIShowHideElement.h"
@@ -22,6 +23,8 @@
 #include "game/lobby/ResVFX.h"
 #include "game/lobby/UILobbyRess.h"
 #include "game/lobby/UILootBoxes.h"
+#include "game/lobby/UIChooseModeButton.h"
+#include "game/lobby/UIUserPanel.h"
 #include "game/lobby/UIResView.h"
 
 namespace QV {
@@ -108,6 +111,25 @@ void UILobby::OnUpperRessClick() {
 
 void UILobby::ShowSalesPopupIfNeeded() {
   // Sales have no screen in this lobby yet; nothing to offer.
+}
+
+void UILobby::SetCanUpgradeAmount(int CanUpgradeAmount) {
+  engine::Text* label = CanUpgradeLabel.Get();
+  if (label == nullptr) return;
+  if (CanUpgradeAmount > 0) label->SetText(std::to_string(CanUpgradeAmount));
+  if (engine::GameObject* parent = label->Owner().Parent()) parent->SetActive(CanUpgradeAmount > 0);
+}
+
+void UILobby::SetNotification(int CanUpgradeAmount) {
+  if (UIUserPanel* user = UserPanel.Get()) user->SetNotification(CanUpgradeAmount);
+}
+
+void UILobby::SetChooseModeButton(ECombatMode Mode, const glm::vec4& Color) {
+  if (UIChooseModeButton* button = ChooseModeButton.Get()) button->UpdateImage(Mode, Color);
+}
+
+void UILobby::OnNewGameModeCheckedOut(ECombatMode Mode) {
+  if (UIChooseModeButton* button = ChooseModeButton.Get()) button->RefreshNewGMIndication(static_cast<int>(Mode));
 }
 
 void UILobby::ShowCombatReward() {

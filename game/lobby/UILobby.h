@@ -12,15 +12,18 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "framework/items/Item.h"
 #include "framework/lootbox/FLootBox.h"
+#include "game/core/config/ECombatMode.h"
 #include "game/lobby/InfoPanel.h"
 
 namespace engine {
 class GameObject;
+class Text;
 }
 
 namespace HBPlugin {
@@ -34,6 +37,7 @@ class LobbyCamera;
 class UILobbyRess;
 class UILootBoxes;
 class UIResView;
+class UIChooseModeButton;
 class UIUserPanel;
 
 class UILobby : public engine::Component {
@@ -55,6 +59,8 @@ class UILobby : public engine::Component {
   engine::Ref<engine::GameObject> UIPanels;
   engine::Ref<engine::GameObject> BottomButtons;
   engine::Ref<UIUserPanel> UserPanel;
+  engine::Ref<UIChooseModeButton> ChooseModeButton;
+  engine::Ref<engine::Text> CanUpgradeLabel;
   engine::Ref<UILootBoxes> UIBoxes;
   engine::Ref<LobbyCamera> LCam;
   /// Screens of their own; any may be missing (the action then only logs).
@@ -88,6 +94,12 @@ class UILobby : public engine::Component {
   /// The shop, with the bar's notification switched off.
   void OnUpperRessClick();
   void ShowSalesPopupIfNeeded();
+  /// A positive amount is shown; the label's parent is active only then.
+  void SetCanUpgradeAmount(int CanUpgradeAmount);
+  void SetNotification(int CanUpgradeAmount);
+  void SetChooseModeButton(ECombatMode Mode, const glm::vec4& Color);
+  /// The mode was looked at: its badge goes, another earned mode may light it.
+  void OnNewGameModeCheckedOut(ECombatMode Mode);
   void ShowCombatReward();
   void ShowOpenedBoxReward(const HBPlugin::FLootBox& Box, const std::vector<HBPlugin::Item>& Reward);
   void ShowNewRewardPanel(const std::vector<HBPlugin::Item>& Reward);

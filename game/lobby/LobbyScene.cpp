@@ -24,6 +24,7 @@
 #include "framework/ui/UIShowHideElement.h"
 #include "game/core/app/QVUtils.h"
 #include "game/core/mechvisual/Mech.h"
+#include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/CombatRewardAnimation.h"
 #include "game/lobby/InfoPanel.h"
 #include "game/lobby/LobbyCamera.h"
@@ -175,6 +176,15 @@ void BuildNewRewardPanel(engine::GameObject& root) {
   panel->CollectButton = R(W::Button("CollectButton", &root, {0.3f, 0.05f}, {0.7f, 0.15f}, "SID_COLLECT"));
 }
 
+void BuildAdErrorPanel(engine::GameObject& root) {
+  engine::RectTransform::Of(root).SetAnchors({0, 0}, {1, 1});
+  engine::RectTransform::Of(root).SetSizeDelta({0, 0});
+  root.AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.82f});
+  auto* panel = root.AddComponent<AdErrorPanel>();
+  W::Label("Text", &root, {0.2f, 0.5f}, {0.8f, 0.7f}, "SID_NO_ADS");
+  panel->CloseButton = R(W::Button("CloseButton", &root, {0.35f, 0.3f}, {0.65f, 0.4f}, "SID_CLOSE"));
+}
+
 void BuildRateUsPanel(engine::GameObject& root) {
   engine::RectTransform::Of(root).SetAnchors({0, 0}, {1, 1});
   engine::RectTransform::Of(root).SetSizeDelta({0, 0});
@@ -237,6 +247,7 @@ void RegisterLobbyTemplates(engine::AssetRegistry& registry) {
       root.SetActive(true);
     });
   }
+  if (!registry.HasTemplate(UILobby::AdErrorPanelRef)) registry.RegisterTemplate(UILobby::AdErrorPanelRef, BuildAdErrorPanel);
   if (!registry.HasTemplate(QVUtils::kRateUsTemplate)) registry.RegisterTemplate(QVUtils::kRateUsTemplate, BuildRateUsPanel);
 }
 

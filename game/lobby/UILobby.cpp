@@ -14,6 +14,7 @@
 #include "engine/ui/UI.h"
 #include "framework/ui/Panel.h"
 #include "framework/ui/UIShowHideElement.h"
+#include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/LobbyCamera.h"
 #include "game/lobby/LobbyGameMode.h"
 #include "game/lobby/LobbyWidgets.h"
@@ -163,6 +164,12 @@ void UILobby::ShowBuyLootboxPanel(const HBPlugin::FLootBox& Box, const HBPlugin:
                                   std::function<void(int)> BuyLootboxAction) {
   Spawn(LootboxPanelRef, [Box, Cost, BuyLootboxAction](HBPlugin::Panel* panel) {
     if (auto* p = dynamic_cast<LootboxPanel*>(panel)) p->InitForShop(Box, Cost, BuyLootboxAction);
+  });
+}
+
+void UILobby::ShowAdErrorPanel(std::function<void(bool)> Callback, const std::string& Placement) {
+  Spawn(AdErrorPanelRef, [Callback, Placement](HBPlugin::Panel* panel) {
+    if (auto* p = dynamic_cast<AdErrorPanel*>(panel)) p->Init(Callback, Placement);
   });
 }
 

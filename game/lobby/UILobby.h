@@ -51,7 +51,7 @@ class UILobby : public engine::Component {
   static constexpr const char* NewRewardPanelRef = "Lobby/NewRewardPanel";
   static constexpr const char* LootboxPanelRef = "Lobby/LootboxPanel";
   static constexpr const char* NewChapterPanelRef = "Lobby/NewChapterPanel";
-  static constexpr const char* ResVFXRef = "Lobby/ResVFX";
+  static constexpr const char* AdErrorPanelRef = "Lobby/AdErrorPanel";
 
   std::vector<engine::Ref<HBPlugin::UIShowHideElement>> ShowHideElems;
   engine::Ref<UILobbyRess> LobbyRess;
@@ -109,6 +109,7 @@ class UILobby : public engine::Component {
   void ShowSilverLeaguePanel() { ShowInfoPanel(HBPlugin::InfoPanelType::COMING_SOON, -1, ""); }
   void ShowBuyLootboxPanel(const HBPlugin::FLootBox& Box, const HBPlugin::Item& Cost,
                            std::function<void(int)> BuyLootboxAction);
+  void ShowAdErrorPanel(std::function<void(bool)> Callback, const std::string& Placement);
   /// Instantiates the template under UIPanels; on success its panel is kept and handed over.
   void Spawn(const std::string& Ref, PanelCallback Callback);
   /// Releases the panel's object and forgets it.

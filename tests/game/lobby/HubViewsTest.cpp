@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/prefs/Prefs.h"
 #include "framework/locale/Locale.h"
@@ -89,6 +90,25 @@ TEST_F(HubViewsTest, ANewRewardPanelShowsNoBoxAndSendsTheCurrencyFlying) {
   EXPECT_TRUE(Hub().SpawnedInstances.empty());
   tw_.AdvanceSeconds(3.0);
   EXPECT_EQ(std::stoi(Label("Hub/CurrencyBar/SoftAmount")), Stored("SOFT"));
+}
+
+TEST_F(HubViewsTest, TheAdErrorPanelWaitsForAnAdvertisementOrTheCloseButtonOnce) {
+  StartGame();
+  MakeAds();
+  EnterLobby();
+  std::vector<bool> answers;
+  Hub().ShowAdErrorPanel([&](bool loaded) { answers.push_back(loaded); }, "speed_up");
+  ASSERT_TRUE(tw_.StepUntil([&] { return ui_.Find(P("Hub/Panels/AdErrorPanel")) != nullptr; }, 30));
+  ads_->CompleteLoad(engine::AdFormat::Rewarded);
+  tw_.StepFrames(2);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  EXPECT_EQ(ui_.Find(P("Hub/Panels/AdErrorPanel")), nullptr);
+
+  Hub().ShowAdErrorPanel([&](bool loaded) { answers.push_back(loaded); }, "speed_up");
+  ASSERT_TRUE(PressWhenReady("Hub/Panels/AdErrorPanel/CloseButton"));
+  ads_->CompleteLoad(engine::AdFormat::Rewarded);
+  tw_.StepFrames(2);
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ struct DeltaCase {
   int Lo;
   int Hi;
 };
+
+void PrintTo(const DeltaCase& c, std::ostream* os) { *os << c.Label; }
 
 class BattlersDeltaTest : public ::testing::TestWithParam<DeltaCase> {};
 

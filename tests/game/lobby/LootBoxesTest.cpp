@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,8 @@ struct ShopCase {
   int Cost;
   int CanBuy;
 };
+
+void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.Label; }
 
 class ShopFormTest : public LootBoxesTest, public ::testing::WithParamInterface<ShopCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <set>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,8 @@ struct AnswerCase {
   const char* Button;
   const char* Stored;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Label; }
 
 class RateUsAnswerTest : public RateUsPanelTest, public ::testing::WithParamInterface<AnswerCase> {};
 

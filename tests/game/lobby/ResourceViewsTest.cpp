@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -50,6 +51,8 @@ struct FlightCase {
   int Icons;
   int Each;
 };
+
+void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.Label; }
 
 class FlightTest : public ResourceViewsTest, public ::testing::WithParamInterface<FlightCase> {};
 

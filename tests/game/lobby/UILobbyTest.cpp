@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/assets/AssetRegistry.h"
@@ -70,6 +71,8 @@ struct ComingSoonCase {
   bool bWithTime;
 };
 
+void PrintTo(const ComingSoonCase& c, std::ostream* os) { *os << c.Label; }
+
 class ComingSoonTest : public UILobbyTest, public ::testing::WithParamInterface<ComingSoonCase> {};
 
 TEST_P(ComingSoonTest, ShowsTheOpeningTimeOnlyWhenThereIsOne) {
@@ -95,6 +98,8 @@ struct NameCase {
   std::string Name;
   bool bAccepted;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Label; }
 
 class NameEditTest : public UILobbyTest, public ::testing::WithParamInterface<NameCase> {};
 

@@ -7,6 +7,7 @@
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -257,6 +258,9 @@ void BuildLobbyScene() {
 
   // The camera and its three views.
   engine::GameObject* cameraObject = engine::GameObject::Create("LobbyCamera");
+  cameraObject->SetTag(engine::Camera::kMainCameraTag);
+  cameraObject->GetTransform().SetLocalPosition({0.0f, 2.0f, -10.0f});
+  auto* mainCamera = cameraObject->AddComponent<engine::Camera>();
   auto* lobbyCamera = cameraObject->AddComponent<LobbyCamera>();
   for (const char* name : {"VCamMenu", "VCamWardrobe", "VCamSearch"}) {
     lobbyCamera->VMCameras.emplace_back(engine::GameObject::Create(name, cameraObject)->AddComponent<engine::VirtualCamera>());
@@ -270,6 +274,7 @@ void BuildLobbyScene() {
   touch->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
   auto* drag = touch->AddComponent<HBPlugin::DragRotateTag>();
   drag->bUseCanvasRaycater = true;
+  drag->Cam = R(mainCamera);
   drag->SetHeroVisual(mechObject);
 
   // The hub.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
@@ -173,6 +174,27 @@ TEST_F(LobbyGameModeTest, WardrobeIsRefusedDuringASearch) {
   EXPECT_TRUE(wardrobe->IsPanelShown);
   EXPECT_TRUE(Hub().bWardrobeOpen);
   EXPECT_EQ(Hub().LCam->Current(), QV::LobbyCamera::INVENTORY);
+}
+
+TEST_F(LobbyGameModeTest, ADragTurnsThePreviewWithoutOpeningTheWardrobe) {
+  StartGame();
+  EnterLobby();
+  engine::GameObject* wardrobeObject = engine::GameObject::Create("WardrobeProbe");
+  auto* wardrobe = wardrobeObject->AddComponent<HBPlugin::Panel>();
+  Hub().WardrobePanel = engine::Ref<HBPlugin::Panel>(wardrobe);
+  engine::Transform& mech = Mode().ActiveMech->Owner().GetTransform();
+  const glm::quat before = mech.LocalRotation();
+  const glm::vec2 centre = ui_.CenterOf(P("PreviewTouch"));
+  ui_.PointerDown(centre);
+  for (int i = 1; i <= 10; ++i) {
+    ui_.PointerMove(centre + glm::vec2(30.0f * static_cast<float>(i), 0.0f));
+    tw_.Step();
+  }
+  ui_.PointerUp(centre + glm::vec2(300.0f, 0.0f));
+  tw_.Step();
+  EXPECT_FALSE(wardrobe->IsPanelShown);
+  EXPECT_FALSE(Hub().bWardrobeOpen);
+  EXPECT_NE(mech.LocalRotation(), before);
 }
 
 // ---- the battler count's random steps ----------------------------------------------------------

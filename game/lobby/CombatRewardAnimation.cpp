@@ -1,5 +1,7 @@
 #include "game/lobby/CombatRewardAnimation.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
@@ -35,7 +37,8 @@ void CombatRewardAnimation::Init(const std::vector<engine::Ref<UILootBox>>& Boxe
         GoldItem = item;
         if (hub != nullptr) {
           if (UILobbyRess* bar = hub->LobbyRess.Get()) {
-            bar->Fake(HBPlugin::Item("Resource", Inventory::kSoft, UILobbyRess::Stored(Inventory::kSoft) - item.Amount, 0));
+            const int32_t before = std::max(0, UILobbyRess::Stored(Inventory::kSoft) - std::max(0, item.Amount));
+            bar->Fake(HBPlugin::Item("Resource", Inventory::kSoft, before, 0));
           }
         }
       }

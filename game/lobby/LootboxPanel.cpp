@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
@@ -51,8 +52,13 @@ void SetShown(const engine::Ref<engine::GameObject>& o, bool shown) {
 }  // namespace
 
 int32_t LootboxPanel::PriceFor(int32_t seconds, float coeff) {
-  if (!(coeff > 0.0f)) coeff = 1.0f;
-  return static_cast<int32_t>(std::ceil(static_cast<float>(seconds) / coeff));
+  if (!(coeff > 0.0f) || !std::isfinite(coeff)) coeff = 1.0f;
+  if (seconds <= 0) return 0;
+  // The division in single precision, as the price has always been worked out; the result is
+  // held inside the integer range (a tiny coefficient would otherwise overflow the conversion).
+  const float price = std::ceil(static_cast<float>(seconds) / coeff);
+  if (!(price < 2147483520.0f)) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(price);
 }
 
 void LootboxPanel::Start() {

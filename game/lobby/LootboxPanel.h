@@ -69,7 +69,8 @@ class LootboxPanel : public HBPlugin::PopupPanel {
   std::function<void(int)> BuyCallback;
   int32_t HowManyCanBuy = 0;
 
-  /// ceil(seconds / coeff) in single precision.
+  /// ceil(seconds / coeff) in single precision; 0 for no time left, a coefficient that is not
+  /// positive counts as 1, and a price past the integer range is held at its top.
   static int32_t PriceFor(int32_t seconds, float coeff);
 
   void Init(const HBPlugin::FLootBox& Box, int Indx);

@@ -62,7 +62,8 @@ void UILobbyRess::SetTextOnVFX(int32_t Delta, bool bIsHard) {
   const std::string uid = bIsHard ? Inventory::kHard : Inventory::kSoft;
   const int32_t shown = bIsHard ? Hard : Soft;
   const int32_t stored = Stored(uid);
-  Show(uid, std::min(shown + Delta, std::max(stored, shown)));
+  const int64_t next = std::min<int64_t>(static_cast<int64_t>(shown) + Delta, std::max(stored, shown));
+  Show(uid, static_cast<int32_t>(std::max<int64_t>(next, 0)));
   if (Delta > 0) LobbyWidgets::PlaySound("CollectSound");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -186,6 +187,9 @@ TEST_F(LootBoxesTest, OpenNowPriceFollowsTheCountdown) {
   EXPECT_EQ(QV::LootboxPanel::PriceFor(3599, 2.0f), 1800);
   EXPECT_EQ(QV::LootboxPanel::PriceFor(1, 2.0f), 1);
   EXPECT_EQ(QV::LootboxPanel::PriceFor(3599, 0.0f), 3599);
+  EXPECT_EQ(QV::LootboxPanel::PriceFor(0, 2.0f), 0);
+  EXPECT_EQ(QV::LootboxPanel::PriceFor(-5, 2.0f), 0);
+  EXPECT_EQ(QV::LootboxPanel::PriceFor(2000000000, 1e-6f), std::numeric_limits<int32_t>::max());
   // Two seconds of opening time per coin: the price falls by one every two seconds.
   Popup().SecondsInGemsCoeff = 2.0f;
   tw_.AdvanceSeconds(1.05);

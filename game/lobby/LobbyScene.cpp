@@ -387,7 +387,7 @@ void BuildLobbyScene() {
   engine::GameObject* searchObject = W::Element("MatchSearch", root, {0, 0}, {1, 1});
   engine::GameObject* window = W::Element("Window", searchObject, {0.2f, 0.3f}, {0.8f, 0.7f});
   window->AddComponent<engine::Image>();
-  auto* searchShe = Slide(window, {0.0f, -1200.0f});
+  Slide(window, {0.0f, -1200.0f});
   W::Label("Title", window, {0.1f, 0.75f}, {0.9f, 0.95f}, "SID_SEARCHING");
   engine::Text* current = W::Label("Current", window, {0.2f, 0.5f}, {0.45f, 0.7f});
   engine::Text* max = W::Label("Max", window, {0.55f, 0.5f}, {0.8f, 0.7f});
@@ -400,7 +400,6 @@ void BuildLobbyScene() {
   searchUi->BattlersCurrentLabel = R(current);
   searchUi->BattlersMaxLabel = R(max);
   searchUi->ProgressSlider = R(progress);
-  (void)searchShe;
   window->SetActive(false);
 
   // The slot popup, reused.

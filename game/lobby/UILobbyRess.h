@@ -40,7 +40,6 @@ class UILobbyRess : public engine::Component {
   /// A flight of `Amount` of `UID` starts: the bar shows at most the stored amount minus it.
   void BeforeFlight(const std::string& UID, int32_t Amount);
   void OnAfterVFX(const HBPlugin::Item& Current);
-  void Rebuild() {}
 
  protected:
   void Start() override;

@@ -25,6 +25,8 @@
 #include "game/core/profile/Stats.h"
 #include "game/core/profile/User.h"
 #include "game/core/tasks/DavudTaskFactory.h"
+#include "game/lobby/LobbyGameMode.h"
+#include "game/lobby/UILobby.h"
 
 namespace QV {
 
@@ -186,8 +188,12 @@ void QVGameInstance::HandleLootBoxReward(const HBPlugin::FLootBox& Box, int Amou
                                          const std::vector<HBPlugin::Item>& Rewards) {
   User* user = Usr.Get();
   if (user != nullptr && user->Inv) user->Inv->Add(Rewards, false);
-  // The lobby's hub shows the reward when the lobby exists; it is not part of this build.
-  engine::Log::Info("QVGameInstance: no lobby hub to show the reward of box " + Box.UID, this);
+  // The one call up into the lobby: its hub shows the opening when the lobby is loaded.
+  if (LobbyGameMode::Exist()) {
+    if (UILobby* hub = LobbyGameMode::I()->UILobby.Get()) hub->ShowOpenedBoxReward(Box, Rewards);
+  } else {
+    engine::Log::Info("QVGameInstance: no lobby hub to show the reward of box " + Box.UID, this);
+  }
   EventOnLootBoxOpen.Raise(Box, Amount, Rewards);
 }
 

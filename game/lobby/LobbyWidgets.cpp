@@ -1,0 +1,54 @@
+#include "game/lobby/LobbyWidgets.h"
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+#include "framework/audio/Audio.h"
+#include "framework/locale/LocaleText.h"
+
+namespace QV::LobbyWidgets {
+
+engine::GameObject* Element(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,
+                            glm::vec2 anchorMax) {
+  engine::GameObject* object = engine::UI::CreateElement(name, parent);
+  engine::RectTransform& rect = engine::RectTransform::Of(*object);
+  rect.SetAnchors(anchorMin, anchorMax);
+  rect.SetSizeDelta({0.0f, 0.0f});
+  rect.SetAnchoredPosition({0.0f, 0.0f});
+  return object;
+}
+
+engine::Text* Label(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                    const std::string& sid) {
+  engine::GameObject* object = Element(name, parent, anchorMin, anchorMax);
+  engine::Text* text = object->AddComponent<engine::Text>();
+  text->SetRaycastTarget(false);
+  if (!sid.empty()) object->AddComponent<HBPlugin::LocaleText>(sid);
+  return text;
+}
+
+engine::Button* Button(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                       const std::string& sid) {
+  engine::GameObject* object = Element(name, parent, anchorMin, anchorMax);
+  object->AddComponent<engine::Image>();
+  engine::Button* button = object->AddComponent<engine::Button>();
+  Label("Label", object, {0.0f, 0.0f}, {1.0f, 1.0f}, sid);
+  return button;
+}
+
+engine::GameObject* Dimmer(const std::string& name, engine::GameObject* parent, float alpha) {
+  engine::GameObject* object = Element(name, parent, {0.0f, 0.0f}, {1.0f, 1.0f});
+  object->AddComponent<engine::Image>()->SetColor({0.0f, 0.0f, 0.0f, alpha});
+  return object;
+}
+
+void PlaySound(std::string_view sound) {
+  if (HBPlugin::Audio* audio = HBPlugin::Audio::I()) audio->PlaySound(sound);
+}
+
+}  // namespace QV::LobbyWidgets

@@ -1,0 +1,34 @@
+#pragma once
+// Small builders the lobby's scene and templates share: plain elements, labels and buttons,
+// laid out by anchors so that every control has an area a scripted tap can hit.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace QV::LobbyWidgets {
+
+/// An element under `parent` stretched over the anchors.
+engine::GameObject* Element(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,
+                            glm::vec2 anchorMax);
+/// An element with a text that takes no taps; `sid` non-empty makes it a localised text.
+engine::Text* Label(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                    const std::string& sid = {});
+/// An element with an image and a button, and a "Label" child (localised when `sid` is set).
+engine::Button* Button(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                       const std::string& sid = {});
+/// A full-screen image that takes every tap behind what is drawn after it.
+engine::GameObject* Dimmer(const std::string& name, engine::GameObject* parent, float alpha);
+
+/// Plays a sound of the scene's table when the audio manager exists.
+void PlaySound(std::string_view sound);
+
+}  // namespace QV::LobbyWidgets

@@ -1,0 +1,79 @@
+// Prepares a data folder as a player's first session leaves it: the game starts from its loading
+// scene with the terms accepted, the profile is created, and the player's statistics then count
+// the given number of battles before everything is saved. The executable's lobby run starts from
+// such a folder.
+//
+//   qv_prepare_data DATA_DIR [BATTLES]
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/FilePrefStore.h"
+#include "engine/prefs/Prefs.h"
+#include "framework/persistence/Persistence.h"
+#include "game/core/app/LoadingScene.h"
+#include "game/core/app/QVGameInstance.h"
+#include "game/core/app/TermsPanel.h"
+#include "game/core/profile/Stats.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: qv_prepare_data DATA_DIR [BATTLES]\n";
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  int battles = 1;
+  if (argc > 2) {
+    const std::string text = argv[2];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), battles);
+    if (error != std::errc() || end != text.data() + text.size() || battles < 0) {
+      std::cerr << "qv_prepare_data: BATTLES must be a whole number of 0 or more\n";
+      return 2;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::cerr << "qv_prepare_data: cannot make '" << dir.string() << "': " << ec.message() << "\n";
+    return 1;
+  }
+  engine::Platform::SetDataFolder(dir);
+  auto prefs = std::make_shared<engine::FilePrefStore>(engine::FilePrefStore::FileIn(dir));
+  engine::ScopedPrefs scopedPrefs(prefs);
+  const std::filesystem::path assets = QV_SOURCE_ASSETS_DIR;
+  HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
+  engine::Random::InitState(1);
+
+  bool ok = false;
+  {
+    engine::World world;
+    engine::AssetRegistry::Of(world).SetRoot(assets);
+    QV::RegisterLoadingScene(world);
+    engine::Prefs::SetInt(QV::TermsPanel::kTermsAcceptedPref, 1);
+    if (!world.LoadScene(QV::kLoadingScene)) return 1;
+    for (int i = 0; i < 1200 && !(QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->IsStartedUp()); ++i) {
+      world.Step(1.0f / 60.0f);
+    }
+    if (QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->IsStartedUp()) {
+      QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, battles, true);
+      QV::QVGameInstance::Save();
+      ok = true;
+    }
+  }
+  if (!ok || !engine::Prefs::Save()) {
+    std::cerr << "qv_prepare_data: the game did not start up; nothing prepared\n";
+    return 1;
+  }
+  std::cout << "qv_prepare_data: '" << dir.string() << "' holds a profile with " << battles << " battles\n";
+  return 0;
+}

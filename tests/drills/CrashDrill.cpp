@@ -249,11 +249,13 @@ int Crashes(const Setup& setup, unsigned seed) {
 // the first runs to its end and saves.
 int Instances(const Setup& setup) {
   const fs::path data = FreshFolder(setup, "shared");
-  const Run first = Start(setup, data, "", 4.0, "first");
+  // Two minutes of game time keep the first running for several seconds of wall time, long after the
+  // second has started, even on a loaded machine.
+  const Run first = Start(setup, data, "", 120.0, "first");
   // The first holds the lock once its process id is in the lock file.
   const fs::path lockFile = data / "quorvel.lock";
   const std::string firstPid = std::to_string(first.Pid);
-  for (int i = 0; i < 400 && TextOf(lockFile).find(firstPid) == std::string::npos; ++i) {
+  for (int i = 0; i < 3000 && TextOf(lockFile).find(firstPid) == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const Run second = Start(setup, data, "", 1.0, "second");

@@ -26,11 +26,13 @@ namespace {
 
 glm::vec3 PositionOf(const engine::GameObject& object) { return object.GetTransform().Position(); }
 
-/// How many cells of `step` start below the end: x0, x0 + step, ... while below x1.
+/// How many cells of `step` start below the end: x0, x0 + step, ... while below x1. Counts past
+/// the cap are all the same to the caller, so they stop there rather than overflow.
 size_t CellCount(float from, float to, float step) {
   if (!(to > from)) return 0;
   const double count = std::ceil((static_cast<double>(to) - from) / step);
-  return count > 0.0 ? static_cast<size_t>(count) : 0;
+  constexpr double kLimit = static_cast<double>(CombatEnvironment::kMaxExperienceCells) + 1.0;
+  return count > 0.0 ? static_cast<size_t>(std::min(count, kLimit)) : 0;
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ engine::Routine CombatEnvironment::BeginPlayCoroutine() {
   SpawnExperiencePickups();
   if (SafeArea* area = SArea.Get()) {
     const CombatSettingsSO* settings = QVGameInstance::GetCurrentCombatSettings();
-    area->BeginPlay(settings != nullptr ? settings->MatchTimeSec : 0.0f);
+    area->BeginPlay(settings != nullptr ? settings->MatchTimeSec : area->CollapseTime);
   }
   co_await engine::NextFrame{};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -14,7 +15,7 @@
 namespace QV {
 
 void SafeArea::BeginPlay(float collapseTime) {
-  if (collapseTime > 0.0f && std::isfinite(collapseTime)) CollapseTime = collapseTime;
+  if (collapseTime >= 0.0f && std::isfinite(collapseTime)) CollapseTime = collapseTime;
   ElapsedTime = 0.0f;
   bCollapsing = false;
   Owner().GetTransform().SetLocalScale(InitialScale);
@@ -46,7 +47,6 @@ void SafeArea::Update() {
 }
 
 void SafeArea::ApplyScale() {
-  // A collapse time of 0 (or less) means the area is at its minimum at once, never a division by 0.
   const float t = CollapseTime > 0.0f ? std::clamp(ElapsedTime / CollapseTime, 0.0f, 1.0f) : 1.0f;
   Owner().GetTransform().SetLocalScale(InitialScale + (MinScale - InitialScale) * t);
 }
@@ -64,9 +64,24 @@ SafeArea::Occupant SafeArea::ClassifyCollider(const engine::Collider2D& collider
   return occupant;
 }
 
+bool SafeArea::Touches(const engine::Collider2D& other) const {
+  const engine::CircleCollider2D* own = MyCollider.Get();
+  if (own == nullptr) return false;
+  const glm::vec2 centre = own->WorldCenter();
+  // A hair inside the edge still counts as out: the trigger pass has just said the shapes parted.
+  constexpr float kSlack = 1e-4f;
+  if (const auto* circle = dynamic_cast<const engine::CircleCollider2D*>(&other)) {
+    return glm::distance(circle->WorldCenter(), centre) <= own->WorldRadius() + circle->WorldRadius() - kSlack;
+  }
+  const engine::Bounds2D bounds = other.Bounds();
+  const glm::vec2 nearest = glm::clamp(centre, bounds.Min, bounds.Max);
+  return glm::distance(nearest, centre) <= own->WorldRadius() - kSlack;
+}
+
 void SafeArea::OnTriggerExit2D(engine::Collider2D& other) {
-  // A collider that goes because it was switched off (a pawn dying) has not walked out.
-  if (!other.IsActiveAndEnabled() || !IsActiveAndEnabled()) return;
+  // A collider switched off (a pawn dying) has not walked out; nor has one whose contact ended
+  // because the area itself was switched off or is going with its scene: it still lies inside.
+  if (!other.IsActiveAndEnabled() || !IsActiveAndEnabled() || Touches(other)) return;
   const Occupant occupant = ClassifyCollider(other);
   if (!occupant.bCounts || IsOutside(other)) return;
   std::erase_if(outside_, [](const auto& ref) { return !ref; });

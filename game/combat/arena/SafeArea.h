@@ -57,7 +57,7 @@ class SafeArea : public engine::Component {
   /// A collider that had left came back.
   engine::Event<engine::Collider2D&> EventOnEntered;
 
-  /// A new battle: CollapseTime = `collapseTime` (when above 0), the scale back to InitialScale,
+  /// A new battle: CollapseTime = `collapseTime` (when 0 or more), the scale back to InitialScale,
   /// nothing shrunk yet, and the collapse waiting for StartCollapse.
   void BeginPlay(float collapseTime);
   /// The battle runs: the area shrinks from now on, each frame by the frame time.
@@ -82,6 +82,9 @@ class SafeArea : public engine::Component {
 
  private:
   Occupant ClassifyCollider(const engine::Collider2D& collider) const;
+  /// Whether the collider's shape still reaches into the area (exact for circles, by its bounds
+  /// for other shapes).
+  bool Touches(const engine::Collider2D& other) const;
   void ApplyScale();
 
   bool bCollapsing = false;

@@ -20,6 +20,7 @@
 #include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/DollyTrack.h"
 #include "game/combat/arena/ArenaBuilder.h"
@@ -320,6 +321,41 @@ TEST_F(LoadCombatTest, TheApplicationsBattleRequestBuildsTheArena) {
   ASSERT_NE(loader->Environment.Get(), nullptr);
   EXPECT_EQ(loader->Environment->Owner().Name(), "Arena_Boss_02");
   EXPECT_NE(engine::NavMesh::Active(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadCombatTest, TheAreaCollapsesOverTheSettingsMatchTimeOnceTheBattleRuns) {
+  QV::QVGameInstance* instance = MakeInstance();
+  instance->LoadCombat();
+  auto* loader = tw_.World().FindObjectOfType<QV::ArenaSceneLoader>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(tw_.StepUntil([&] { return loader->IsDone(); }, 60));
+  CombatEnvironment* env = loader->Environment.Get();
+  ASSERT_NE(env, nullptr);
+  QV::SafeArea* area = env->SArea.Get();
+  ASSERT_NE(area, nullptr);
+  const float full = area->CurrentRadius();
+  const float least = area->MyCollider->Radius() * area->MinScale.x;
+
+  engine::RoutineHandle begin = env->StartRoutine(env->BeginPlayCoroutine());
+  ASSERT_TRUE(tw_.StepUntil([&] { return !tw_.World().IsRoutineRunning(begin.Id); }, 10));
+  EXPECT_FLOAT_EQ(area->CollapseTime, 90.0f);
+  EXPECT_EQ(env->SpawnPoints.size(), env->SpawnPosParent->ChildCount());
+  tw_.AdvanceSeconds(5.0);  // the loading hint
+  EXPECT_FLOAT_EQ(area->CurrentRadius(), full);
+
+  env->StartBattle();
+  tw_.AdvanceSeconds(45.0);
+  EXPECT_NEAR(area->CurrentRadius(), (full + least) / 2.0f, 0.05f);
+  // Later, the outer spawn points are behind the edge, for good.
+  tw_.AdvanceSeconds(15.0);
+  env->UpdateSafeSpawnPoints();
+  EXPECT_LT(env->SafeSpawnPoints.size(), env->SpawnPoints.size());
+  EXPECT_FALSE(env->SafeSpawnPoints.empty());
+  EXPECT_EQ(tw_.Log().Count("", engine::LogLevel::Error), 0);
 }
 
 }  // namespace

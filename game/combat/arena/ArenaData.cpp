@@ -84,8 +84,9 @@ class Reader {
   template <class F>
   bool List(const engine::Json& json, const std::string& path, size_t cap, F&& entry) {
     if (!json.is_array()) return Fail(path, "expected a list");
-    if (json.size() > cap) return Fail(path, "has " + std::to_string(json.size()) + " entries, at most " +
-                                                 std::to_string(cap) + " are allowed");
+    if (json.size() > cap)
+      return Fail(path,
+                  "has " + std::to_string(json.size()) + " entries, at most " + std::to_string(cap) + " are allowed");
     for (size_t i = 0; i < json.size(); ++i) {
       if (!entry(json[i], Index(path, i))) return false;
     }
@@ -136,8 +137,7 @@ class Reader {
   }
 
   bool SafeArea(const engine::Json& json, const std::string& path, ArenaSafeAreaData& out) {
-    if (!Object(json, path) ||
-        !OnlyFields(json, path, {"Center", "Radius", "InitialScale", "MinScale", "EffectUID"})) {
+    if (!Object(json, path) || !OnlyFields(json, path, {"Center", "Radius", "InitialScale", "MinScale", "EffectUID"})) {
       return false;
     }
     for (const char* field : {"Radius", "InitialScale", "MinScale", "EffectUID"}) {
@@ -186,10 +186,10 @@ class Reader {
 bool ArenaData::FromJson(const engine::Json& json, ArenaData& out, std::string& error) {
   Reader r(error);
   if (!r.Object(json, "")) return false;
-  if (!r.OnlyFields(json, "",
-                    {"Name", "Outline", "LevelBounds", "Obstacles", "SpawnPoints", "EffectPickups", "ExpStep",
-                     "ExperiencePrefab", "RespawnAIMinDistancefromPlayer", "SafeArea", "PossibleColorTints",
-                     "PossibleAngles", "Boss"})) {
+  if (!r.OnlyFields(
+          json, "",
+          {"Name", "Outline", "LevelBounds", "Obstacles", "SpawnPoints", "EffectPickups", "ExpStep", "ExperiencePrefab",
+           "RespawnAIMinDistancefromPlayer", "SafeArea", "PossibleColorTints", "PossibleAngles", "Boss"})) {
     return false;
   }
   for (const char* field : {"Outline", "LevelBounds", "SpawnPoints", "SafeArea"}) {

@@ -23,8 +23,8 @@ namespace QV {
 class ArenaData;
 class CombatEnvironment;
 
-inline constexpr std::array<std::string_view, 6> kArenaSceneNames = {
-    "Arena_01", "Arena_02", "Arena_03", "Arena_04", "Arena_Boss_01", "Arena_Boss_02"};
+inline constexpr std::array<std::string_view, 6> kArenaSceneNames = {"Arena_01", "Arena_02",      "Arena_03",
+                                                                     "Arena_04", "Arena_Boss_01", "Arena_Boss_02"};
 
 /// The asset address of an arena's file: "arenas/<scene name>".
 std::string ArenaAddress(std::string_view sceneName);

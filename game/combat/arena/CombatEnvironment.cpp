@@ -39,7 +39,8 @@ size_t CellCount(float from, float to, float step) {
 
 void CombatEnvironment::ApplyRandomRotation() {
   if (PossibleAngles.empty()) return;
-  const float angle = PossibleAngles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(PossibleAngles.size())))];
+  const float angle =
+      PossibleAngles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(PossibleAngles.size())))];
   Owner().GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, angle));
 }
 

@@ -37,7 +37,8 @@ bool SafeArea::IsOutside(const engine::Collider2D& collider) const {
 }
 
 size_t SafeArea::OutsideCount() const {
-  return static_cast<size_t>(std::count_if(outside_.begin(), outside_.end(), [](const auto& ref) { return bool(ref); }));
+  return static_cast<size_t>(
+      std::count_if(outside_.begin(), outside_.end(), [](const auto& ref) { return bool(ref); }));
 }
 
 void SafeArea::Update() {

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenCase{"NoSpawnPoints", [](engine::Json& j) { j["SpawnPoints"] = engine::Json::array(); },
                    "field 'SpawnPoints': an arena needs at least one spawn point"},
-        BrokenCase{"SpawnPointsMissing", [](engine::Json& j) { j.erase("SpawnPoints"); }, "field 'SpawnPoints': missing"},
+        BrokenCase{"SpawnPointsMissing", [](engine::Json& j) { j.erase("SpawnPoints"); },
+                   "field 'SpawnPoints': missing"},
         BrokenCase{"TooManySpawnPoints", [](engine::Json& j) { j["SpawnPoints"] = Points(65); },
                    "field 'SpawnPoints': has 65 entries, at most 64"},
         BrokenCase{"TooManyObstacles",
@@ -124,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                      j["Obstacles"] = list;
                    },
                    "field 'Obstacles': has 513 entries"},
-        BrokenCase{"SpawnPointNotAPoint", [](engine::Json& j) { j["SpawnPoints"][1] = {1, 2, 3}; },
+        BrokenCase{"SpawnPointNotAPoint",
+                   [](engine::Json& j) {
+                     j["SpawnPoints"][1] = {1, 2, 3};
+                   },
                    "field 'SpawnPoints[1]': expected a point"},
         BrokenCase{"SpawnPointText", [](engine::Json& j) { j["SpawnPoints"][0][1] = "far"; },
                    "field 'SpawnPoints[0][1]': expected a number"},
@@ -146,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "field 'Obstacles[0].Size[0]': expected a number above 0"},
         BrokenCase{"CircleWithNegativeRadius", [](engine::Json& j) { j["Obstacles"][1]["Radius"] = -1; },
                    "field 'Obstacles[1].Radius': expected a number above 0"},
-        BrokenCase{"CircleGivenASize", [](engine::Json& j) { j["Obstacles"][1]["Size"] = {1, 1}; },
+        BrokenCase{"CircleGivenASize",
+                   [](engine::Json& j) {
+                     j["Obstacles"][1]["Size"] = {1, 1};
+                   },
                    "field 'Obstacles[1].Size': a circle has a Radius"},
         BrokenCase{"MisspeltField", [](engine::Json& j) { j["SpawnPoint"] = Points(1); },
                    "field 'SpawnPoint': unknown field"},
@@ -157,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "field 'SafeArea.MinScale': expected a number from 0 to InitialScale"},
         BrokenCase{"SafeAreaOfNoRadius", [](engine::Json& j) { j["SafeArea"]["Radius"] = 0; },
                    "field 'SafeArea.Radius'"},
-        BrokenCase{"LevelBoundsOfNoSize", [](engine::Json& j) { j["LevelBounds"]["Size"] = {0, 5}; },
+        BrokenCase{"LevelBoundsOfNoSize",
+                   [](engine::Json& j) {
+                     j["LevelBounds"]["Size"] = {0, 5};
+                   },
                    "field 'LevelBounds.Size[0]'"},
         BrokenCase{"NegativeExpStep", [](engine::Json& j) { j["ExpStep"] = -1; }, "field 'ExpStep'"},
         BrokenCase{"BadTint", [](engine::Json& j) { j["PossibleColorTints"][1] = "red"; },
@@ -179,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](engine::Json& j) { j["Boss"]["IntroTrack"]["Waypoints"] = engine::Json::parse("[[0,0,0]]"); },
                    "field 'Boss.IntroTrack.Waypoints': needs at least two points"},
         BrokenCase{"IntroTrackPointOfTwoNumbers",
-                   [](engine::Json& j) { j["Boss"]["IntroTrack"]["Waypoints"][1] = {0, 0}; },
+                   [](engine::Json& j) {
+                     j["Boss"]["IntroTrack"]["Waypoints"][1] = {0, 0};
+                   },
                    "field 'Boss.IntroTrack.Waypoints[1]': expected a point [x, y, z]"},
         BrokenCase{"NotAnObject", [](engine::Json& j) { j = engine::Json::array(); }, "the file: expected an object"}),
     [](const testing::TestParamInfo<BrokenCase>& param) { return qvtest::CaseName(param.param.Name); });

@@ -23,6 +23,8 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/DollyTrack.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "game/combat/arena/ArenaBuilder.h"
 #include "game/combat/arena/ArenaData.h"
 #include "game/combat/arena/ArenaPickupPoint.h"
@@ -243,16 +245,16 @@ std::string ShippedWith(const std::string& from, const std::string& to) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenArenaFile,
-    testing::Values(
-        BrokenFileCase{"UnknownField",
-                       ShippedWith("\"SpawnPoints\": [", "\"SpawnPoints\": [], \"Unused\": ["),
-                       {"Arena_02.json", "field 'Unused': unknown field"}},
-        BrokenFileCase{"NoSpawnPoints", R"({"Outline": [[0,0],[9,0],[0,9]], "LevelBounds": {"Center": [0,0],
+    testing::Values(BrokenFileCase{"UnknownField",
+                                   ShippedWith("\"SpawnPoints\": [", "\"SpawnPoints\": [], \"Unused\": ["),
+                                   {"Arena_02.json", "field 'Unused': unknown field"}},
+                    BrokenFileCase{"NoSpawnPoints",
+                                   R"({"Outline": [[0,0],[9,0],[0,9]], "LevelBounds": {"Center": [0,0],
                          "Size": [4,4]}, "SpawnPoints": [], "SafeArea": {"Radius": 1, "InitialScale": 2,
                          "MinScale": 1, "EffectUID": "X"}})",
-                       {"Arena_02.json", "field 'SpawnPoints': an arena needs at least one spawn point"}},
-        BrokenFileCase{"NotJson", "{\"Outline\": [", {"Arena_02.json"}},
-        BrokenFileCase{"Missing", "", {"arenas/Arena_02"}}),
+                                   {"Arena_02.json", "field 'SpawnPoints': an arena needs at least one spawn point"}},
+                    BrokenFileCase{"NotJson", "{\"Outline\": [", {"Arena_02.json"}},
+                    BrokenFileCase{"Missing", "", {"arenas/Arena_02"}}),
     [](const testing::TestParamInfo<BrokenFileCase>& param) { return qvtest::CaseName(param.param.Name); });
 
 // ---------------------------------------------------------------- the battle's scene names
@@ -356,6 +358,53 @@ TEST_F(LoadCombatTest, TheAreaCollapsesOverTheSettingsMatchTimeOnceTheBattleRuns
   EXPECT_LT(env->SafeSpawnPoints.size(), env->SpawnPoints.size());
   EXPECT_FALSE(env->SafeSpawnPoints.empty());
   EXPECT_EQ(tw_.Log().Count("", engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArenaDeterminismTest, TheSameSeedGivesTheSameArena) {
+  // Turn, tint, first spawn point and experience scatter are all drawn from the one seeded source.
+  struct Outcome {
+    float Angle;
+    glm::vec4 Tint;
+    int SpawnIndex;
+    std::vector<glm::vec3> Experience;
+  };
+  auto play = [](uint32_t seed) {
+    qvtest::TestWorld tw;
+    engine::AssetRegistry::Of(tw.World()).SetRoot(QV_SOURCE_ASSETS_DIR);
+    engine::AssetRegistry::Of(tw.World())
+        .RegisterTemplate("Assets/QV/Prefabs/Combat/BP_ExperiencePickup.prefab", [](GameObject&) {});
+    QV::RegisterArenaScenes(tw.World());
+    engine::Random::InitState(seed);
+    QV::ArenaSceneLoader* loader = LoadArenaScene(tw, "Arena_03");
+    Outcome outcome{};
+    if (loader == nullptr || loader->Environment.Get() == nullptr) return outcome;
+    CombatEnvironment* env = loader->Environment.Get();
+    env->StartRoutine(env->BeginPlayCoroutine());
+    tw.Step();
+    outcome.Angle = env->Owner().GetTransform().LocalEulerAngles().z;
+    outcome.Tint = env->RenderersToApplyTheTint.front()->SharedMaterial()->Color();
+    outcome.SpawnIndex = env->CurrentSpawnPointIndex;
+    for (const auto& pickup : env->ExperiencePickups) outcome.Experience.push_back(pickup->GetTransform().Position());
+    return outcome;
+  };
+  const Outcome first = play(77);
+  const Outcome again = play(77);
+  ASSERT_FALSE(first.Experience.empty());
+  EXPECT_EQ(first.Angle, again.Angle);
+  EXPECT_EQ(first.Tint, again.Tint);
+  EXPECT_EQ(first.SpawnIndex, again.SpawnIndex);
+  EXPECT_EQ(first.Experience, again.Experience);
+
+  bool differs = false;
+  for (uint32_t seed = 1; seed <= 5 && !differs; ++seed) {
+    const Outcome other = play(seed);
+    differs = other.Experience != first.Experience;
+  }
+  EXPECT_TRUE(differs) << "the seed plays a part";
 }
 
 }  // namespace

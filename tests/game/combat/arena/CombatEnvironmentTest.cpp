@@ -258,16 +258,13 @@ TEST_P(ExperienceGrid, CoversTheBoundsWithinTheCap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ExperienceGrid,
-                         testing::Values(GridCase{"Step10", 10.0f, 36, false}, GridCase{"Step7", 7.0f, 64, false},
-                                         GridCase{"StepZero", 0.0f, 0, false},
-                                         GridCase{"StepNegative", -3.0f, 0, false},
-                                         GridCase{"StepNaN", std::nanf(""), 0, false},
-                                         GridCase{"StepTiny", 1e-4f, 0, true},
-                                         GridCase{"StepOfAHair", 1e-30f, 0, true}),
-                         [](const testing::TestParamInfo<GridCase>& param) {
-                           return qvtest::CaseName(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ExperienceGrid,
+    testing::Values(GridCase{"Step10", 10.0f, 36, false}, GridCase{"Step7", 7.0f, 64, false},
+                    GridCase{"StepZero", 0.0f, 0, false}, GridCase{"StepNegative", -3.0f, 0, false},
+                    GridCase{"StepNaN", std::nanf(""), 0, false}, GridCase{"StepTiny", 1e-4f, 0, true},
+                    GridCase{"StepOfAHair", 1e-30f, 0, true}),
+    [](const testing::TestParamInfo<GridCase>& param) { return qvtest::CaseName(param.param.Name); });
 
 class ExperiencePickups : public testing::Test {
  protected:

@@ -39,7 +39,8 @@ class SafeAreaTest : public testing::Test {
       ++alertRequests;
       return alert;
     };
-    area->EventOnLeft.Add(this, "left", [this](engine::Collider2D& c) { events.push_back("left " + c.Owner().Name()); });
+    area->EventOnLeft.Add(this, "left",
+                          [this](engine::Collider2D& c) { events.push_back("left " + c.Owner().Name()); });
     area->EventOnEntered.Add(this, "entered",
                              [this](engine::Collider2D& c) { events.push_back("entered " + c.Owner().Name()); });
   }
@@ -170,11 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         CrossingCase{"HumanPlayer", true, false, nullptr, {"left P"}, true},
         CrossingCase{"OpponentGetsNoAlert", false, false, nullptr, {"left P"}, false},
         CrossingCase{"NotAPawnsLayer", true, true, nullptr, {}, false},
-        CrossingCase{"SwitchedOffBeforeItLeaves", true, false,
-                     [](GameObject& pawn) { pawn.GetComponent<engine::CircleCollider2D>()->SetEnabled(false); }, {},
+        CrossingCase{"SwitchedOffBeforeItLeaves",
+                     true,
+                     false,
+                     [](GameObject& pawn) { pawn.GetComponent<engine::CircleCollider2D>()->SetEnabled(false); },
+                     {},
                      false},
-        CrossingCase{"DeactivatedBeforeItLeaves", true, false, [](GameObject& pawn) { pawn.SetActive(false); }, {},
-                     false}),
+        CrossingCase{
+            "DeactivatedBeforeItLeaves", true, false, [](GameObject& pawn) { pawn.SetActive(false); }, {}, false}),
     [](const testing::TestParamInfo<CrossingCase>& param) { return qvtest::CaseName(param.param.Name); });
 
 TEST_F(SafeAreaTest, PawnCodeDecidesWhoCounts) {

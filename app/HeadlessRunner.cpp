@@ -35,7 +35,6 @@
 #include "framework/persistence/Persistence.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
-#include "game/lobby/LobbyScene.h"
 
 namespace qvapp {
 namespace {
@@ -124,7 +123,6 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
   QV::RegisterGame(world);
-  QV::RegisterLobbyScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).
   const std::string scene = options.Scene.empty() ? std::string(QV::kLoadingScene) : options.Scene;

@@ -119,6 +119,17 @@ TEST_F(HeadlessRunTest, DefaultRunRegistersTheGameAndStartsTheAdvertisingAndAnal
   engine::Platform::SetDataFolder({});
 }
 
+TEST_F(HeadlessRunTest, ABattleArenaCanBeRunByName) {
+  qvapp::Options o;
+  o.Seconds = 1.0;
+  o.Seed = 3;
+  o.SeedGiven = true;
+  o.Scene = "Arena_Boss_01";
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_NE(out.str().find("headless run of scene 'Arena_Boss_01'"), std::string::npos) << out.str();
+  EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0) << "the arena was read and built";
+}
+
 TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {
   {
     std::ofstream script(dir / "bad.txt");

@@ -3,10 +3,12 @@
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/combat/arena/ArenaScenes.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/core/config/Configs.h"
 #include "game/core/templates/MechPartTemplates.h"
 #include "game/core/templates/MechVisualTemplate.h"
+#include "game/lobby/LobbyScene.h"
 
 namespace QV {
 
@@ -16,8 +18,10 @@ void RegisterGame(engine::World& world) {
   RegisterMechVisualTemplate(assets);
   const int parts = RegisterMechPartTemplates(assets);
   RegisterLoadingScene(world);
+  RegisterLobbyScene(world);
+  RegisterArenaScenes(world);
   engine::Log::Info("Game: registered the registry, mech-visual and " + std::to_string(parts) +
-                    " mech part templates and the loading scene");
+                    " mech part templates and the loading, lobby and battle scenes");
 }
 
 }  // namespace QV

@@ -2,7 +2,7 @@
 // What the game hands a world before its first scene: the templates the editor's prefabs were
 // (the configuration registry's, the mech visual's and every mech part's) and the scenes built in
 // code (the loading scene, which also makes the application instance and the advertising and
-// analytics managers, see LoadingScene.h). The executable calls RegisterGame once; tests that
+// analytics managers, see LoadingScene.h; the lobby; the battle arenas). The executable calls RegisterGame once; tests that
 // build a world of their own may call it too.
 
 namespace engine {

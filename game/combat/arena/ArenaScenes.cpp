@@ -1,0 +1,47 @@
+#include "game/combat/arena/ArenaScenes.h"
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/combat/arena/ArenaBuilder.h"
+#include "game/combat/arena/ArenaData.h"
+#include "game/combat/arena/CombatEnvironment.h"
+
+namespace QV {
+
+std::string ArenaAddress(std::string_view sceneName) { return "arenas/" + std::string(sceneName); }
+
+void RegisterArenaScenes(engine::World& world) {
+  for (std::string_view name : kArenaSceneNames) {
+    world.RegisterScene(std::string(name), [scene = std::string(name)](engine::World&) {
+      engine::GameObject* object = engine::GameObject::Create("ArenaLoader");
+      object->AddComponent<ArenaSceneLoader>()->Load(ArenaAddress(scene));
+    });
+  }
+}
+
+void ArenaSceneLoader::Load(std::string address) {
+  bDone = false;
+  Environment = nullptr;
+  if (handle_.IsValid()) engine::AssetRegistry::Current().Release(handle_);
+  handle_ = engine::AssetRegistry::Current().LoadConfig<ArenaData>(address);
+  handle_.OnCompleted(this, [this, address](const engine::AssetHandle<ArenaData>& done) {
+    bDone = true;
+    const ArenaData* data = done.Result();
+    if (data == nullptr) {
+      engine::Log::Error("Arena '" + address + "' couldn't be read, so this scene has no battle", this);
+      return;
+    }
+    CombatEnvironment* env = ArenaBuilder::Build(*data);
+    if (env == nullptr) return;
+    Environment = engine::Ref<CombatEnvironment>(env);
+    EventOnArenaReady.Raise(*env);
+  });
+}
+
+void ArenaSceneLoader::OnDestroy() {
+  if (handle_.IsValid()) engine::AssetRegistry::Current().Release(handle_);
+}
+
+}  // namespace QV

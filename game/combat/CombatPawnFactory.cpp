@@ -1,0 +1,36 @@
+#include "game/combat/CombatPawnFactory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/health/Health.h"
+#include "game/combat/pawns/CombatMovement2D.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/weapons/CombatFirePower.h"
+
+namespace QV {
+
+CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController& Controller) {
+  engine::World& world = Controller.GetWorld();
+  const std::string name = Spec.Player.HeroName.empty() ? "Pawn" + std::to_string(Spec.Player.UID) : Spec.Player.HeroName;
+  engine::GameObject* root = engine::AssetRegistry::Of(world).Instantiate(CombatTemplates::Pawn(name));
+  if (root == nullptr) return nullptr;
+  root->GetTransform().SetPosition(Spec.Position);
+  auto* pawn = root->GetComponent<CombatPawn>();
+  pawn->FCPlayer = Spec.Player;
+  pawn->DisableAfterDeathDelay = Spec.DisableAfterDeathDelay;
+  pawn->LevelsProgressConfig = Spec.Levels;
+  if (pawn->Health) pawn->Health->MaxHP = std::max(1, Spec.MaxHP);
+  if (pawn->MoveComp) pawn->MoveComp->Speed = Spec.Speed;
+  if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Spec.Guns);
+  Controller.BeginPlay(pawn, nullptr);
+  return pawn;
+}
+
+}  // namespace QV

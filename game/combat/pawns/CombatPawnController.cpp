@@ -171,6 +171,8 @@ void CombatPawnController::SetLevel(int LevelToSet, int LevelDelta) {
 float CombatPawnController::UpdatePawnSize(int DeltaLevel) {
   CombatPawn* pawn = pawn_.Get();
   if (pawn == nullptr) return 1.0f;
+  // A punch still running would otherwise settle on the size it caught mid-swing.
+  if (punch_.IsActive()) punch_.Kill(true);
   bool bApply = false;
   float scale = 1.0f;
   const std::vector<std::string>* skills = nullptr;
@@ -181,7 +183,7 @@ float CombatPawnController::UpdatePawnSize(int DeltaLevel) {
       for (const std::string& uid : *skills) ApplySkill(Configs::GetSkill(uid));
     }
   }
-  engine::DOPunchScale(pawn->GetTransform(), glm::vec3(0.25f), 0.5f, 1, 1.0f);
+  punch_ = engine::DOPunchScale(pawn->GetTransform(), glm::vec3(0.25f), 0.5f, 1, 1.0f);
   return scale;
 }
 

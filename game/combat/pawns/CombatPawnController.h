@@ -17,6 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
 #include "game/core/catalog/FSkill.h"
 
 namespace Davud {
@@ -97,6 +98,7 @@ class CombatPawnController : public engine::Component {
   engine::Ref<CombatPawn> pawn_;
   engine::Ref<Davud::Mech> mech_;
   bool bDeathReported_ = true;
+  engine::Tween punch_;
 };
 
 }  // namespace QV

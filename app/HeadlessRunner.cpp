@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
+#include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/LoadingScene.h"
 
 namespace qvapp {
@@ -78,6 +79,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
   QV::RegisterLoadingScene(world);
+  QV::RegisterCombatLabScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).
   const std::string scene = options.Scene.empty() ? std::string(QV::kLoadingScene) : options.Scene;

@@ -1,0 +1,23 @@
+# Runs the CombatLab scene twice with one seed: both runs must succeed, print the same summary,
+# end with a death and a disable, and log no error.
+foreach(run 1 2)
+  execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --seed 11 --seconds 60 --data-dir "${DATA_DIR}"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")
+  endif()
+  if(err MATCHES "\\[(error|ERROR)\\]")
+    message(FATAL_ERROR "run ${run} logged an error:\n${err}")
+  endif()
+  string(REGEX MATCH "CombatLab summary[^\n]*" summary${run} "${out}")
+  if(summary${run} STREQUAL "")
+    message(FATAL_ERROR "run ${run} printed no summary:\n${out}")
+  endif()
+endforeach()
+if(NOT summary1 STREQUAL summary2)
+  message(FATAL_ERROR "the runs differ:\n${summary1}\n${summary2}")
+endif()
+if(NOT summary1 MATCHES " died at " OR NOT summary1 MATCHES " disabled;")
+  message(FATAL_ERROR "nobody died and was disabled:\n${summary1}")
+endif()
+message(STATUS "${summary1}")

@@ -13,6 +13,8 @@
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/GunAimingVisual.h"
+#include "game/combat/pawns/MoveAimArrows.h"
 
 namespace QV {
 
@@ -29,6 +31,8 @@ CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController&
   if (pawn->Health) pawn->Health->MaxHP = std::max(1, Spec.MaxHP);
   if (pawn->MoveComp) pawn->MoveComp->Speed = Spec.Speed;
   if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Spec.Guns);
+  if (pawn->AimingVisuals) pawn->AimingVisuals->BeginPlay(pawn->FirePower.Get());
+  if (pawn->Arrows) pawn->Arrows->Move2D = pawn->MoveComp;
   Controller.BeginPlay(pawn, nullptr);
   return pawn;
 }

@@ -16,6 +16,9 @@
 #include "game/combat/health/SpawnMine.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/weapons/GunAimingVisual.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatProjectile.h"
 #include "game/core/catalog/ProjectilesSO.h"
@@ -42,6 +45,14 @@ engine::Template CombatTemplates::Pawn(std::string Name) {
                             hp->SetLayer(CombatLayers::Health);
                             Trigger(*hp, 0.8f);
                             hp->AddComponent<Health>();
+                            GunAimingVisual::Build(*engine::GameObject::Create("AimingLines", &root));
+                            engine::GameObject* shadow = engine::GameObject::Create("Shadow", &root);
+                            auto* shadowRenderer = shadow->AddComponent<engine::MeshRenderer>();
+                            shadowRenderer->SetSharedMaterial(engine::Material::Create("PawnShadow", "M_PawnShadow"));
+                            engine::GameObject* arrowsObject = engine::GameObject::Create("Arrows", &root);
+                            auto* arrows = arrowsObject->AddComponent<MoveAimArrows>();
+                            arrows->MoveArrow = engine::GameObject::Create("MoveArrow", arrowsObject);
+                            arrows->MRenderer = shadowRenderer;
                           }};
 }
 

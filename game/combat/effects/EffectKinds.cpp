@@ -15,6 +15,7 @@
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
+#include "game/combat/weapons/GunAimingVisual.h"
 
 namespace QV {
 
@@ -92,12 +93,18 @@ void EffectRangeMF::InitVals(const FEffect& DataToSet) {
 
 bool EffectRangeMF::Activate(CombatPawn* OwnerToSet) {
   EffectBase::Activate(OwnerToSet);
-  if (Owner && Owner->FirePower) Owner->FirePower->UpdateGunsRange(RangeMF);
+  if (Owner && Owner->FirePower) {
+    Owner->FirePower->UpdateGunsRange(RangeMF);
+    if (Owner->AimingVisuals) Owner->AimingVisuals->UpdateSpriteLength(Owner->FirePower.Get());
+  }
   return true;
 }
 
 bool EffectRangeMF::OnRemove() {
-  if (Owner && Owner->FirePower) Owner->FirePower->UpdateGunsRange(1.0f / RangeMF);
+  if (Owner && Owner->FirePower) {
+    Owner->FirePower->UpdateGunsRange(1.0f / RangeMF);
+    if (Owner->AimingVisuals) Owner->AimingVisuals->UpdateSpriteLength(Owner->FirePower.Get());
+  }
   return true;
 }
 

@@ -17,6 +17,8 @@
 #include "game/combat/health/PickupItem.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/weapons/GunAimingVisual.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/core/mechvisual/Mech.h"
 
@@ -31,6 +33,9 @@ void CombatPawn::Awake() {
   if (!FirePower) FirePower = Owner().GetComponent<CombatFirePower>();
   if (!Effects) Effects = Owner().GetComponent<EffectsController>();
   if (!Health) Health = Owner().GetComponentInChildren<QV::Health>(true);
+  if (!AimingVisuals) AimingVisuals = Owner().GetComponentInChildren<GunAimingVisual>(true);
+  if (!AimingLines && AimingVisuals) AimingLines = &AimingVisuals->Owner();
+  if (!Arrows) Arrows = Owner().GetComponentInChildren<MoveAimArrows>(true);
 }
 
 bool CombatPawn::Live() const { return Health && Health->HP > 0; }
@@ -42,7 +47,9 @@ void CombatPawn::BeginPlay(CombatPawnController* ControllerToSet, Davud::Mech* M
   Levels->Init(0);
   MyMech = MyMechToSet;
   Controller = ControllerToSet;
-  if (AimingLines) AimingLines->SetActive(!(MoveComp && MoveComp->bAIControlled));
+  const bool bAI = MoveComp && MoveComp->bAIControlled;
+  if (Arrows) Arrows->BeginPlay(bAI);
+  if (AimingLines) AimingLines->SetActive(!bAI);
   if (Effects) Effects->BeginPlay(this);
   if (Health) Health->BeginPlay(this);
   Levels->ReportProgress(0);

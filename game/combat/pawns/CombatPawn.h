@@ -31,6 +31,8 @@ class CombatFirePower;
 class CombatMovement2D;
 class CombatPawnController;
 class EffectsController;
+class GunAimingVisual;
+class MoveAimArrows;
 class Health;
 class PickupItem;
 
@@ -49,6 +51,7 @@ class CombatPawn : public engine::Component {
   engine::Ref<engine::Collider2D> ColliderTrigger;
   engine::Ref<CombatPawnController> Controller;
   engine::Ref<CombatMovement2D> MoveComp;
+  engine::Ref<MoveAimArrows> Arrows;
   engine::Ref<engine::GameObject> AimingLines;
   engine::Ref<CombatFirePower> FirePower;
   engine::Ref<QV::Health> Health;
@@ -61,6 +64,7 @@ class CombatPawn : public engine::Component {
   std::shared_ptr<const HBPlugin::ProgressConfigSO> LevelsProgressConfig;
   std::unique_ptr<HBPlugin::AProgress> Levels;
   engine::Ref<Davud::Mech> MyMech;
+  engine::Ref<GunAimingVisual> AimingVisuals;
   float ImpulseSpeedMF = 1.5f;
   float ImpulseTime = 0.25f;
 

@@ -20,6 +20,7 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/GunAimingVisual.h"
 #include "game/core/config/Configs.h"
 #include "game/core/mechvisual/Mech.h"
 
@@ -182,6 +183,7 @@ float CombatPawnController::UpdatePawnSize(int DeltaLevel) {
     for (int i = 0; i < DeltaLevel && skills != nullptr; ++i) {
       for (const std::string& uid : *skills) ApplySkill(Configs::GetSkill(uid));
     }
+    if (pawn->AimingVisuals) pawn->AimingVisuals->UpdateScale();
   }
   punch_ = engine::DOPunchScale(pawn->GetTransform(), glm::vec3(0.25f), 0.5f, 1, 1.0f);
   return scale;

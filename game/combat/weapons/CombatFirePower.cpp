@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "framework/audio/Audio.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/weapons/CombatGun.h"
 
@@ -45,6 +46,7 @@ void CombatFirePower::Fire(int GunIndex) {
     gun->Fire(DMGMF);
   } else {
     ++DryShots;
+    if (HBPlugin::Audio* audio = HBPlugin::Audio::I()) audio->PlaySound("DryShot");
   }
 }
 

@@ -19,6 +19,7 @@ void BM_CombatFrame(benchmark::State& state) {
   const int pawns = static_cast<int>(state.range(0));
   const QV::FGun gun = qvtest::MakeGun("Gun", 0.5f, {qvtest::Shot("Bullet", 0.1f, 4.0f, true), qvtest::Shot("Bullet")});
   const float radius = 3.0f + 0.4f * static_cast<float>(pawns);
+  int shots = 0;
   for (int i = 0; i < pawns; ++i) {
     auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatLabController>();
     controller->ChaseDistance = 5.0f;
@@ -30,6 +31,7 @@ void BM_CombatFrame(benchmark::State& state) {
       return;
     }
     controller->bActive = true;
+    for (const auto& g : pawn->FirePower->Guns) g->EventOnFire.Add(pawn, "count", [&shots](int) { ++shots; });
   }
   rig.tw.StepFrames(120);  // they close in and the guns start firing
   double elapsed = 0.0;
@@ -42,6 +44,7 @@ void BM_CombatFrame(benchmark::State& state) {
   for (const auto& used : rig.Pool->FindPool("Bullet")->ObjectsInUse) flying += used ? 1 : 0;
   state.counters["frame_share"] = elapsed / static_cast<double>(state.iterations()) / kFrameSeconds;
   state.counters["projectiles"] = flying;
+  state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations() + 120);
   state.SetItemsProcessed(state.iterations() * pawns);
 }
 BENCHMARK(BM_CombatFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);

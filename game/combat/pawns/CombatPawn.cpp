@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/AProgress.h"
@@ -23,6 +24,31 @@
 #include "game/core/mechvisual/Mech.h"
 
 namespace QV {
+
+namespace {
+std::vector<engine::Ref<CombatPawn>>& Registered() {
+  static std::vector<engine::Ref<CombatPawn>> pawns;
+  return pawns;
+}
+}  // namespace
+
+const std::vector<engine::Ref<CombatPawn>>& CombatPawn::ActivePawns() {
+  auto& pawns = Registered();
+  engine::World* world = engine::World::CurrentOrNull();
+  // Pawns of ended worlds read as absent; those of another live world are left out too.
+  std::erase_if(pawns, [world](const engine::Ref<CombatPawn>& p) { return !p || &p->GetWorld() != world; });
+  return pawns;
+}
+
+void CombatPawn::OnEnable() {
+  auto& pawns = Registered();
+  if (std::find(pawns.begin(), pawns.end(), this) == pawns.end()) pawns.emplace_back(this);
+}
+
+void CombatPawn::OnDisable() {
+  auto& pawns = Registered();
+  std::erase_if(pawns, [this](const engine::Ref<CombatPawn>& p) { return !p || p.Get() == this; });
+}
 
 CombatPawn::CombatPawn() = default;
 CombatPawn::~CombatPawn() = default;

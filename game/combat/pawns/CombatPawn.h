@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -84,9 +85,14 @@ class CombatPawn : public engine::Component {
   int InvisibilityCount() const { return invisibility_; }
   int Level() const;
   bool IsDisablePending() const { return static_cast<bool>(disableHandle_); }
+  /// The pawns of the current world whose objects are active, in the order they became so
+  /// (targeting walks this instead of searching the scene).
+  static const std::vector<engine::Ref<CombatPawn>>& ActivePawns();
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;

@@ -118,8 +118,9 @@ CombatPawn* CombatPawnController::FindNearestOtherTeamPawn() const {
   const glm::vec3 at = self->GetTransform().Position();
   CombatPawn* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (CombatPawn* other : GetWorld().FindObjectsOfType<CombatPawn>()) {
-    if (other == self || !other->Live() || !other->bVisible || other->FCPlayer.TeamID == self->FCPlayer.TeamID) continue;
+  for (const auto& ref : CombatPawn::ActivePawns()) {
+    CombatPawn* other = ref.Get();
+    if (other == nullptr || other == self || !other->Live() || !other->bVisible || other->FCPlayer.TeamID == self->FCPlayer.TeamID) continue;
     const float d = glm::distance(at, other->GetTransform().Position());
     if (d < bestDistance) {
       bestDistance = d;

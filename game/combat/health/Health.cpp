@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
 #include "framework/pool/TheObjectPool.h"
 #include "game/combat/health/Damage.h"
 #include "game/combat/hud/ICombatHud.h"
@@ -88,7 +90,10 @@ void Health::ChangeHP(int Delta, int Instigator) {
   Percent = static_cast<float>(HP) / static_cast<float>(MaxHP);
   PlayFeedback(Delta);
   if (HPCollider) HPCollider->SetEnabled(HP > 0);
-  if (Delta < 0 && Owner && Owner->FCPlayer.UID == 0) ICombatHud::Current().ShowHurtVignette(0.25f);
+  if (Delta < 0 && Owner && Owner->FCPlayer.UID == 0) {
+    if (auto haptics = engine::Platform::Haptics()) haptics->Pulse(engine::IHaptics::HapticStrength::Light);
+    ICombatHud::Current().ShowHurtVignette(0.25f);
+  }
   if (Delta != 0) {
     const glm::vec3 at = GetTransform().Position();
     const int direction = Delta > 0 ? -1 : DirectionIndex++;

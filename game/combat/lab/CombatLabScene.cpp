@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/CombatContentCheck.h"
@@ -76,6 +77,13 @@ engine::Routine CombatLabDirector::Run() {
   for (const std::string& problem : CombatContentCheck::Run(*Configs::Get(), levels.Shared().get())) {
     engine::Log::Warning("CombatLab content: " + problem, this);
   }
+
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->SetTag(engine::Camera::kMainCameraTag);
+  cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -20.0f));
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(12.0f);
 
   engine::GameObject* poolObject = engine::GameObject::Create("ObjectPool");
   poolObject->SetActive(false);

@@ -11,6 +11,7 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "game/combat/health/Damage.h"
 #include "game/combat/health/PickupItem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/health/SpawnMine.h"
 #include "game/combat/weapons/CombatProjectile.h"
 #include "tests/game/combat/CombatTestSupport.h"
@@ -260,6 +261,14 @@ TEST(MineTest, AMineSparesItsLayerAndBlowsUpUnderAnyoneElse) {
   drop.SVals = {"Mine"};
   rig.Apply(layer, drop);
   ASSERT_EQ(InUse(rig, "Mine"), 1);
+  const QV::SpawnMine* mine = nullptr;
+  for (const auto& used : rig.Pool->FindPool("Mine")->ObjectsInUse) {
+    if (used) mine = used->Owner().GetComponent<QV::SpawnMine>();
+  }
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->InstigatorID, 1);
+  EXPECT_EQ(mine->Damage, 35);
+  EXPECT_EQ(mine->CircleUnderTheMine->Color, mine->EnemyColor) << "an opponent's mine";
   rig.tw.StepFrames(10);
   EXPECT_EQ(InUse(rig, "Mine"), 1) << "its own layer stands on it";
   EXPECT_EQ(layer->Health->HP, 100);

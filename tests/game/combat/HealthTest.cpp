@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
 #include "game/combat/health/Damage.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "tests/game/combat/CombatTestSupport.h"
@@ -123,6 +125,8 @@ TEST(HealthFeedbackTest, HitsTakeRisingDirectionIndicesAndHealsMinusOne) {
   CombatRig rig;
   QV::HeadlessCombatHud hud;
   QV::ICombatHud::Install(&hud);
+  auto haptics = std::make_shared<engine::FakeHaptics>();
+  engine::Platform::SetHaptics(haptics);
   QV::CombatPawn* pawn = rig.Spawn(0, 1, glm::vec3(0.0f));
   pawn->Health->DeltaHP(-10, 2);
   pawn->Health->DeltaHP(-10, 2);
@@ -132,6 +136,8 @@ TEST(HealthFeedbackTest, HitsTakeRisingDirectionIndicesAndHealsMinusOne) {
   EXPECT_EQ(hud.DamageNumbers, 3);
   EXPECT_EQ(hud.LastDelta, 5);
   EXPECT_EQ(hud.HurtVignettes, 2) << "the human player's pawn shows the hurt vignette on hits";
+  EXPECT_EQ(haptics->Pulses().size(), 2u) << "and vibrates lightly";
+  engine::Platform::SetHaptics(nullptr);
   QV::ICombatHud::Install(nullptr);
 }
 

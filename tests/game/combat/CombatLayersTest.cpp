@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/physics2d/Physics2D.h"
+#include "game/combat/CombatLayers.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using L = QV::CombatLayers;
+
+struct PairCase {
+  const char* Label;
+  int A;
+  int B;
+  bool bMeet;
+};
+
+const PairCase kPairs[] = {
+    {"PawnsPushEachOther", L::Movable, L::Movable, true},
+    {"PawnsPickUpItems", L::Movable, L::Pickup, true},
+    {"ProjectilesHitHitPoints", L::Projectile, L::Health, true},
+    {"ZonesActOnHitPoints", L::Zone, L::Health, true},
+    {"TheSafeAreaActsOnHitPoints", L::SafeArea, L::Health, true},
+    {"PerceptionSeesPawns", L::Perception, L::Movable, true},
+    {"PadsSeePawns", L::Pad, L::Movable, true},
+    {"AProjectileNeverMeetsAPushTrigger", L::Projectile, L::Movable, false},
+    {"AProjectileNeverMeetsTheSafeArea", L::Projectile, L::SafeArea, false},
+    {"AProjectileNeverMeetsAPickup", L::Projectile, L::Pickup, false},
+    {"ProjectilesPassEachOther", L::Projectile, L::Projectile, false},
+    {"APushTriggerNeverMeetsHitPoints", L::Movable, L::Health, false},
+    {"ZonesNeverMeetPushTriggers", L::Zone, L::Movable, false},
+    {"PerceptionIgnoresProjectiles", L::Perception, L::Projectile, false},
+    {"HitPointsNeverMeetEachOther", L::Health, L::Health, false},
+};
+
+class CombatLayersTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(CombatLayersTest, TheMatrixKeepsTheBattlesLayersApart) {
+  qvtest::TestWorld tw;
+  QV::CombatLayers::Setup();
+  EXPECT_EQ(!engine::Physics2D::GetIgnoreLayerCollision(GetParam().A, GetParam().B), GetParam().bMeet);
+  EXPECT_EQ(!engine::Physics2D::GetIgnoreLayerCollision(GetParam().B, GetParam().A), GetParam().bMeet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CombatLayersTest, ::testing::ValuesIn(kPairs),
+                         [](const ::testing::TestParamInfo<PairCase>& p) { return std::string(p.param.Label); });
+
+}  // namespace

@@ -28,6 +28,7 @@ CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController&
   pawn->FCPlayer = Spec.Player;
   pawn->DisableAfterDeathDelay = Spec.DisableAfterDeathDelay;
   pawn->LevelsProgressConfig = Spec.Levels;
+  pawn->AIAgent = Spec.Agent;
   if (pawn->Health) pawn->Health->MaxHP = std::max(1, Spec.MaxHP);
   if (pawn->MoveComp) pawn->MoveComp->Speed = Spec.Speed;
   if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Spec.Guns);

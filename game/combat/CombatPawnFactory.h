@@ -11,6 +11,9 @@
 #include "game/combat/pawns/FCombatPlayer.h"
 #include "game/core/catalog/FGun.h"
 
+namespace engine {
+class GameObject;
+}
 namespace HBPlugin {
 class ProgressConfigSO;
 }
@@ -29,6 +32,8 @@ struct PawnSpec {
   float Speed = 5.0f;
   float DisableAfterDeathDelay = 1.0f;
   std::shared_ptr<const HBPlugin::ProgressConfigSO> Levels;
+  /// An opponent's navigation agent object, or null.
+  engine::GameObject* Agent = nullptr;
 };
 
 class CombatPawnFactory {

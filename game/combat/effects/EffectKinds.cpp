@@ -6,6 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "framework/pool/TheObjectPool.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/health/SpawnObjectOnTrigger.h"
@@ -67,6 +68,7 @@ bool EffectSpeedMF::Activate(CombatPawn* OwnerToSet) {
   EffectBase::Activate(OwnerToSet);
   if (!Owner || !Owner->MoveComp) return true;
   Owner->MoveComp->Speed *= SpeedMF;
+  if (Owner->MoveComp->Agent) Owner->MoveComp->Agent->SetSpeed(Owner->MoveComp->Speed);
   const char* visual = SpeedMF < 0.5f ? "VFX_SlowingDown" : SpeedMF > 2.0f ? "VFX_Dash" : nullptr;
   // A permanent change shows no visual: there is no time for it to last.
   if (visual != nullptr && DurationLeft > 0.0f && HBPlugin::TheObjectPool::Has(visual)) {
@@ -80,7 +82,10 @@ bool EffectSpeedMF::Activate(CombatPawn* OwnerToSet) {
 }
 
 bool EffectSpeedMF::OnRemove() {
-  if (Owner && Owner->MoveComp) Owner->MoveComp->Speed /= SpeedMF;
+  if (Owner && Owner->MoveComp) {
+    Owner->MoveComp->Speed /= SpeedMF;
+    if (Owner->MoveComp->Agent) Owner->MoveComp->Agent->SetSpeed(Owner->MoveComp->Speed);
+  }
   return true;
 }
 

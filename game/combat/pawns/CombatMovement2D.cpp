@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
@@ -43,6 +44,11 @@ bool CombatMovement2D::HasTrackTarget() const { return static_cast<bool>(TrackMe
 void CombatMovement2D::Move(glm::vec2 Direction) {
   const float length = glm::length(Direction);
   CurrentMoveDir = length <= 1e-5f || !std::isfinite(length) ? glm::vec2(0.0f) : Direction / length;
+}
+
+void CombatMovement2D::InitAI(engine::NavMeshAgent* MyAgent) {
+  Agent = MyAgent;
+  bAIControlled = MyAgent != nullptr;
 }
 
 void CombatMovement2D::Impulse(glm::vec2 Direction, float SpeedToSet, float Time) {
@@ -87,7 +93,12 @@ void CombatMovement2D::Update() {
   if (ImpulseRemainedTime > 0.0f && !IsZero(ImpulseDirection)) {
     const float step = ImpulseSpeed * dt;
     ImpulseRemainedTime -= dt;
-    if (!bAIControlled) OffsetStep(glm::normalize(ImpulseDirection), step);
+    if (!bAIControlled) {
+      OffsetStep(glm::normalize(ImpulseDirection), step);
+    } else if (Agent) {
+      const glm::vec3 at = Agent->GetTransform().Position();
+      Agent->Warp(at + glm::vec3(glm::normalize(ImpulseDirection) * step, 0.0f));
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 namespace engine {
 class GameObject;
+class NavMeshAgent;
 struct RaycastHit2D;
 }  // namespace engine
 
@@ -30,6 +31,7 @@ class CombatMovement2D : public Davud::AMovement2D {
   float LookRotationSpeed = 8.0f;
   bool Moving = false;
   bool bAIControlled = false;
+  engine::Ref<engine::NavMeshAgent> Agent;
   engine::LayerMask MoveMask;
   /// The aim target (its object), or none.
   engine::Ref<engine::GameObject> TrackMe;
@@ -45,7 +47,8 @@ class CombatMovement2D : public Davud::AMovement2D {
   void Impulse(glm::vec2 Direction, float SpeedToSet, float Time);
   /// A negative time never ends by itself.
   void Track(engine::GameObject* TrackMeToSet, float TrackTime);
-  void InitAI(bool bHasAgent) { bAIControlled = bHasAgent; }
+  /// An opponent's navigation agent: it moves the pawn, and pushes warp it.
+  void InitAI(engine::NavMeshAgent* MyAgent);
 
   /// Moves the pawn by up to `S` along `D`, sliding along an obstacle face in the way.
   void OffsetStep(glm::vec2 D, float S);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/AProgress.h"
@@ -73,6 +74,7 @@ void CombatPawn::BeginPlay(CombatPawnController* ControllerToSet, Davud::Mech* M
   Levels->Init(0);
   MyMech = MyMechToSet;
   Controller = ControllerToSet;
+  if (AIAgent && MoveComp) MoveComp->InitAI(AIAgent->GetComponent<engine::NavMeshAgent>());
   const bool bAI = MoveComp && MoveComp->bAIControlled;
   if (Arrows) Arrows->BeginPlay(bAI);
   if (AimingLines) AimingLines->SetActive(!bAI);
@@ -81,7 +83,9 @@ void CombatPawn::BeginPlay(CombatPawnController* ControllerToSet, Davud::Mech* M
   Levels->ReportProgress(0);
 }
 
-void CombatPawn::Update() {}
+void CombatPawn::Update() {
+  if (AIAgent) GetTransform().SetPosition(AIAgent->GetTransform().Position());
+}
 
 void CombatPawn::OnTriggerEnter2D(engine::Collider2D& other) {
   const int layer = other.Layer();

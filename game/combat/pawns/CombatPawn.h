@@ -56,6 +56,8 @@ class CombatPawn : public engine::Component {
   engine::Ref<engine::GameObject> AimingLines;
   engine::Ref<CombatFirePower> FirePower;
   engine::Ref<QV::Health> Health;
+  /// An opponent's navigation agent object (the pawn follows it); none for the human.
+  engine::Ref<engine::GameObject> AIAgent;
   engine::Ref<EffectsController> Effects;
   FCombatPlayer FCPlayer;
   /// False while an invisibility runs: targeting skips the pawn.

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "game/combat/lab/CombatLabScene.h"
 #include "game/combat/CombatTestSupport.h"  // tests/game/combat
+#include "game/combat/lab/CombatLabScene.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void BM_CombatFrame(benchmark::State& state) {
     auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatLabController>();
     controller->ChaseDistance = 5.0f;
     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(pawns);
-    QV::CombatPawn* pawn =
-        rig.Spawn(i + 1, i % 2, glm::vec3(radius * std::cos(a), radius * std::sin(a), 0.0f), {gun}, 1000000, controller);
+    QV::CombatPawn* pawn = rig.Spawn(i + 1, i % 2, glm::vec3(radius * std::cos(a), radius * std::sin(a), 0.0f), {gun},
+                                     1000000, controller);
     if (pawn == nullptr) {
       state.SkipWithError("a pawn could not be made");
       return;

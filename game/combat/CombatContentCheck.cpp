@@ -41,7 +41,8 @@ std::vector<std::string> CombatContentCheck::Run(const Configs& r, const HBPlugi
     return out;
   }
   for (const char* uid : kEffects) {
-    if (r.AllEffects->Get(uid) == nullptr) out.push_back(std::string("AllEffects: the battle's effect '") + uid + "' is missing");
+    if (r.AllEffects->Get(uid) == nullptr)
+      out.push_back(std::string("AllEffects: the battle's effect '") + uid + "' is missing");
   }
   for (const char* uid : kOpponentSkills) {
     const FSkill* skill = r.AllSkills->Get(uid);

@@ -8,7 +8,8 @@
 namespace QV {
 
 void CombatLayers::Setup() {
-  constexpr std::array<int, 9> kLayers = {Obstacle, Movable, Health, Projectile, Zone, SafeArea, Pickup, Perception, Pad};
+  constexpr std::array<int, 9> kLayers = {Obstacle, Movable, Health,     Projectile, Zone,
+                                          SafeArea, Pickup,  Perception, Pad};
   // Everything of the battle starts apart; only the pairs below meet.
   for (int a : kLayers) {
     for (int b : kLayers) engine::Physics2D::IgnoreLayerCollision(a, b, true);

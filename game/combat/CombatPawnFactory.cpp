@@ -12,15 +12,16 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/pawns/MoveAimArrows.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/GunAimingVisual.h"
-#include "game/combat/pawns/MoveAimArrows.h"
 
 namespace QV {
 
 CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController& Controller) {
   engine::World& world = Controller.GetWorld();
-  const std::string name = Spec.Player.HeroName.empty() ? "Pawn" + std::to_string(Spec.Player.UID) : Spec.Player.HeroName;
+  const std::string name =
+      Spec.Player.HeroName.empty() ? "Pawn" + std::to_string(Spec.Player.UID) : Spec.Player.HeroName;
   engine::GameObject* root = engine::AssetRegistry::Of(world).Instantiate(CombatTemplates::Pawn(name));
   if (root == nullptr) return nullptr;
   root->GetTransform().SetPosition(Spec.Position);

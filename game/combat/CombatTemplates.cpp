@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/pool/PoolObject.h"
 #include "framework/pool/TheObjectPool.h"
@@ -17,10 +18,9 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/MoveAimArrows.h"
-#include "game/combat/weapons/GunAimingVisual.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatProjectile.h"
+#include "game/combat/weapons/GunAimingVisual.h"
 #include "game/core/catalog/ProjectilesSO.h"
 
 namespace QV {

@@ -8,9 +8,9 @@
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "framework/pool/TheObjectPool.h"
+#include "game/combat/health/ApplyEffectTrigger.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/health/SpawnObjectOnTrigger.h"
-#include "game/combat/health/ApplyEffectTrigger.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
@@ -72,8 +72,7 @@ bool EffectSpeedMF::Activate(CombatPawn* OwnerToSet) {
   const char* visual = SpeedMF < 0.5f ? "VFX_SlowingDown" : SpeedMF > 2.0f ? "VFX_Dash" : nullptr;
   // A permanent change shows no visual: there is no time for it to last.
   if (visual != nullptr && DurationLeft > 0.0f && HBPlugin::TheObjectPool::Has(visual)) {
-    engine::GameObject* go =
-        HBPlugin::TheObjectPool::Get(visual, Owner->GetTransform().Position(), kNoRotation, true);
+    engine::GameObject* go = HBPlugin::TheObjectPool::Get(visual, Owner->GetTransform().Position(), kNoRotation, true);
     if (go != nullptr) {
       if (auto* pooled = go->GetComponent<HBPlugin::PoolObject>()) pooled->Lifetime = DurationLeft;
     }
@@ -161,8 +160,8 @@ void EffectMaxHPMF::Change(bool bAdding) {
     const int delta = Truncate(HPDeltaAmount);
     newMax = bAdding ? health.MaxHP + delta : health.MaxHP - delta;
   } else {
-    const float scaled = bAdding ? static_cast<float>(health.MaxHP) * HPDeltaAmount
-                                 : static_cast<float>(health.MaxHP) / HPDeltaAmount;
+    const float scaled =
+        bAdding ? static_cast<float>(health.MaxHP) * HPDeltaAmount : static_cast<float>(health.MaxHP) / HPDeltaAmount;
     newMax = engine::MathUtil::RoundToInt(scaled);
   }
   const int hp = health.HP;
@@ -237,8 +236,8 @@ bool EffectArmor::Activate(CombatPawn* OwnerToSet) {
   EffectBase::Activate(OwnerToSet);
   if (!Owner || !Owner->Health) return true;
   if (ArmorMFAmount == 0.0f && HBPlugin::TheObjectPool::Has("VFX_Invulnerability")) {
-    engine::GameObject* go = HBPlugin::TheObjectPool::Get("VFX_Invulnerability", Owner->GetTransform().Position(),
-                                                          kNoRotation, true);
+    engine::GameObject* go =
+        HBPlugin::TheObjectPool::Get("VFX_Invulnerability", Owner->GetTransform().Position(), kNoRotation, true);
     VFX = go;
     if (go != nullptr) {
       const float s = 3.0f * Owner->GetTransform().LocalScale().x;

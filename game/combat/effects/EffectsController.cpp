@@ -45,8 +45,8 @@ void EffectsController::Update() {
   const float dt = engine::Time::DeltaTime();
   for (const auto& effect : AllEffects) {
     effect->Update(dt);
-    const bool queued = std::any_of(ToRemove.begin(), ToRemove.end(),
-                                    [&](const auto& entry) { return entry.first == effect.get(); });
+    const bool queued =
+        std::any_of(ToRemove.begin(), ToRemove.end(), [&](const auto& entry) { return entry.first == effect.get(); });
     if (effect->DurationLeft <= 0.0f && !queued) ToRemove.emplace_back(effect.get(), effect->UID());
   }
   if (!bTicking) ProcessRemovals();
@@ -78,8 +78,9 @@ void EffectsController::ProcessRemovals() {
   std::vector<std::pair<EffectBase*, std::string>> removing;
   removing.swap(ToRemove);
   for (const auto& [effect, uid] : removing) {
-    const auto found = std::find_if(AllEffects.begin(), AllEffects.end(),
-                                    [target = effect](const std::unique_ptr<EffectBase>& e) { return e.get() == target; });
+    const auto found =
+        std::find_if(AllEffects.begin(), AllEffects.end(),
+                     [target = effect](const std::unique_ptr<EffectBase>& e) { return e.get() == target; });
     if (found == AllEffects.end()) {
       engine::Log::Error("Unable to remove Effect: " + uid + " no such effect is present!");
       continue;

@@ -24,7 +24,8 @@ bool PickupItem::Pickup(CombatPawn*) {
 bool EffectPickup::Pickup(CombatPawn* CHero) {
   const glm::vec3 at = GetTransform().Position();
   PickupItem::Pickup(CHero);
-  if (!EffectToAdd.empty() && CHero != nullptr && CHero->Controller) CHero->Controller->ApplyEffect(std::string_view(EffectToAdd));
+  if (!EffectToAdd.empty() && CHero != nullptr && CHero->Controller)
+    CHero->Controller->ApplyEffect(std::string_view(EffectToAdd));
   if (HBPlugin::TheObjectPool::Has("VFX_XPPickup")) {
     HBPlugin::TheObjectPool::Get("VFX_XPPickup", at, glm::quat(1, 0, 0, 0), true);
   }

@@ -66,8 +66,8 @@ void CombatLabDirector::Start() { StartRoutine(Run()); }
 
 engine::Routine CombatLabDirector::Run() {
   co_await engine::WaitUntil{[] { return Configs::Get() != nullptr && !Configs::Get()->IsLoading(); }};
-  auto levels = engine::AssetRegistry::Of(GetWorld()).LoadConfig<HBPlugin::ProgressConfigSO>(
-      CombatContentCheck::kPawnLevelsAddress);
+  auto levels = engine::AssetRegistry::Of(GetWorld())
+                    .LoadConfig<HBPlugin::ProgressConfigSO>(CombatContentCheck::kPawnLevelsAddress);
   co_await levels;
   if (!Configs::Get()->IsContentLoaded() || !levels.Succeeded()) {
     engine::Log::Error("CombatLab: the content could not be loaded", this);
@@ -113,7 +113,14 @@ engine::Routine CombatLabDirector::Run() {
     const char* Skill;
   };
   const Fighter fighters[] = {
-      {"Hero", 0, 140, {-6.0f, -2.0f, 0.0f}, "Blaster", {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {4.0f, -1.0f}}, 0.0f, "MINES"},
+      {"Hero",
+       0,
+       140,
+       {-6.0f, -2.0f, 0.0f},
+       "Blaster",
+       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {4.0f, -1.0f}},
+       0.0f,
+       "MINES"},
       {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr},
       {"Rival", 2, 100, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 3.0f, nullptr},
   };
@@ -129,7 +136,8 @@ engine::Routine CombatLabDirector::Run() {
     if (f.Gun != nullptr) {
       if (const FGun* gun = Configs::GetGunData(f.Gun)) spec.Guns.push_back(*gun);
     }
-    auto* controller = engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
+    auto* controller =
+        engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
     controller->Path = f.Path;
     controller->ChaseDistance = f.Chase;
     CombatPawn* pawn = CombatPawnFactory::Spawn(spec, *controller);

@@ -20,8 +20,8 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/pawns/MoveAimArrows.h"
-#include "game/combat/weapons/GunAimingVisual.h"
 #include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/GunAimingVisual.h"
 #include "game/core/mechvisual/Mech.h"
 
 namespace QV {
@@ -96,7 +96,8 @@ void CombatPawn::OnTriggerEnter2D(engine::Collider2D& other) {
     const float speed = MoveComp ? MoveComp->Speed * ImpulseSpeedMF : 0.0f;
     otherMove->Impulse(glm::vec2(dir.x, dir.y), speed, ImpulseTime);
   } else if (layer == CombatLayers::Pickup) {
-    if (EventOnPickupTrigger.HasSubscribers()) EventOnPickupTrigger.Raise(other.Owner().GetComponent<PickupItem>(), true);
+    if (EventOnPickupTrigger.HasSubscribers())
+      EventOnPickupTrigger.Raise(other.Owner().GetComponent<PickupItem>(), true);
   }
 }
 

@@ -40,7 +40,8 @@ class PickupItem;
 class CombatPawn : public engine::Component {
  public:
   static constexpr const char* kDisableRunning = "Disable coroutine is already running!";
-  static constexpr const char* kDisableLive = "Disable live hero! TODO: Catch and fix? Sometimes revived before Disable call?";
+  static constexpr const char* kDisableLive =
+      "Disable live hero! TODO: Catch and fix? Sometimes revived before Disable call?";
 
   /// (item, entered) when a pickup enters or leaves the pawn's trigger.
   engine::Event<PickupItem*, bool> EventOnPickupTrigger;

@@ -120,7 +120,9 @@ CombatPawn* CombatPawnController::FindNearestOtherTeamPawn() const {
   float bestDistance = std::numeric_limits<float>::max();
   for (const auto& ref : CombatPawn::ActivePawns()) {
     CombatPawn* other = ref.Get();
-    if (other == nullptr || other == self || !other->Live() || !other->bVisible || other->FCPlayer.TeamID == self->FCPlayer.TeamID) continue;
+    if (other == nullptr || other == self || !other->Live() || !other->bVisible ||
+        other->FCPlayer.TeamID == self->FCPlayer.TeamID)
+      continue;
     const float d = glm::distance(at, other->GetTransform().Position());
     if (d < bestDistance) {
       bestDistance = d;
@@ -197,8 +199,8 @@ void CombatPawnController::AddNewSkill(int NewSkills) {
 
 void CombatPawnController::PleaseSelectTheSkill() {
   const int level = pawn_ ? pawn_->Level() : 0;
-  const auto offer = Configs::GetSkillsForSelection(3, level, SkillsTable, ForbiddenSkills,
-                                                    static_cast<int>(ActiveSkills.size()));
+  const auto offer =
+      Configs::GetSkillsForSelection(3, level, SkillsTable, ForbiddenSkills, static_cast<int>(ActiveSkills.size()));
   SkillSelectRoutine(offer ? *offer : std::vector<const FSkill*>());
 }
 

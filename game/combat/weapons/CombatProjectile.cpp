@@ -71,8 +71,8 @@ void CombatProjectile::PoolEndPlay() {
   bFlying_ = false;
   if (ProjData.SpawnOnDestroy.empty()) return;
   const glm::vec3 at = GetTransform().Position();
-  engine::GameObject* spawned = HBPlugin::TheObjectPool::Get(ProjData.SpawnOnDestroy, glm::vec3(at.x, at.y, -0.05f),
-                                                             glm::quat(1, 0, 0, 0), true);
+  engine::GameObject* spawned =
+      HBPlugin::TheObjectPool::Get(ProjData.SpawnOnDestroy, glm::vec3(at.x, at.y, -0.05f), glm::quat(1, 0, 0, 0), true);
   if (spawned == nullptr) return;
   if (auto* damage = spawned->GetComponent<QV::Damage>()) {
     damage->BeginPlay(InstigatorID, true);

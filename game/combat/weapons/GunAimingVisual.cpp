@@ -86,11 +86,8 @@ void GunAimingVisual::UpdateSpriteLength(CombatFirePower* MyFirePower) {
       LGun = MyFirePower->GetGunByIndex(0);
       RGun = MyFirePower->GetGunByIndex(1);
       break;
-    case 1:
-      TGun = MyFirePower->GetGunByIndex(0);
-      break;
-    default:
-      break;
+    case 1: TGun = MyFirePower->GetGunByIndex(0); break;
+    default: break;
   }
   Show(GunRangeLeft, LGun.Get());
   Show(GunRangeTop, TGun.Get());

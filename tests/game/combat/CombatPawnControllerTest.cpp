@@ -61,8 +61,9 @@ QV::CombatPawn* SpawnWithLevels(CombatRig& rig, QV::CombatPawnController* contro
 }
 
 TEST(CombatPawnControllerTest, TwoLevelsFromOneReportScaleOnceApplyTheLevelUpSkillsTwiceAndOweTwoChoices) {
-  CombatRig rig({}, {}, {MakeSkill("GROW", {MakeEffect("GROW_HP", "MAXHP_MF", 0, {0, 10})}),
-                         MakeSkill("PICK_ME", {MakeEffect("FAST", "SPEED_MF", 0, {1.1f})})});
+  CombatRig rig({}, {},
+                {MakeSkill("GROW", {MakeEffect("GROW_HP", "MAXHP_MF", 0, {0, 10})}),
+                 MakeSkill("PICK_ME", {MakeEffect("FAST", "SPEED_MF", 0, {1.1f})})});
   rig.Registry->LvlUpConfig = std::make_shared<QV::LevelUpConfigSO>();
   rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(0.0f, 1.0f);
   rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(4.0f, 2.0f);

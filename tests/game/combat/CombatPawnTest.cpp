@@ -47,16 +47,12 @@ TEST_P(SlideTest, FollowsTheSlideRule) {
   obstacle->GetTransform().SetLocalScale(glm::vec3(2.0f, 4.0f, 1.0f));
   obstacle->GetTransform().SetEulerAngles(glm::vec3(0.0f, 0.0f, c.ObstacleRotation));
   switch (c.Obstacle) {
-    case Shape::Box:
-      obstacle->AddComponent<engine::BoxCollider2D>();
-      break;
+    case Shape::Box: obstacle->AddComponent<engine::BoxCollider2D>(); break;
     case Shape::WideBox:
       // A box of 1.5 local units: its faces are not those of the unit box.
       obstacle->AddComponent<engine::BoxCollider2D>()->SetSize(glm::vec2(1.5f, 1.0f));
       break;
-    case Shape::Circle:
-      obstacle->AddComponent<engine::CircleCollider2D>(0.5f);
-      break;
+    case Shape::Circle: obstacle->AddComponent<engine::CircleCollider2D>(0.5f); break;
   }
   QV::CombatPawn* pawn = rig.Spawn(1, 1, glm::vec3(1.2f, 0.0f, 0.0f));
   QV::CombatMovement2D& move = *pawn->MoveComp;

@@ -105,7 +105,8 @@ class CombatRig {
                         QV::CombatPawnController* controller = nullptr) {
     MakePool();
     if (controller == nullptr) {
-      controller = engine::GameObject::Create("Controller" + std::to_string(uid))->AddComponent<QV::CombatPawnController>();
+      controller =
+          engine::GameObject::Create("Controller" + std::to_string(uid))->AddComponent<QV::CombatPawnController>();
     }
     QV::PawnSpec spec;
     spec.Player.UID = uid;

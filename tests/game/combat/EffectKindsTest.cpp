@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/CircleCollider2D.h"
 #include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/health/ApplyEffectTrigger.h"
-#include "engine/physics2d/CircleCollider2D.h"
 #include "tests/game/combat/CombatTestSupport.h"
 
 namespace {
@@ -32,8 +32,8 @@ const LastingCase kLasting[] = {
      1.0f, 1.5f},
     {"ReloadDividesTheCoefficient", MakeEffect("E", "RELOAD_MF", 1.0f, {2.0f}),
      [](QV::CombatPawn& p) { return p.FirePower->ReloadSpeedCoef; }, 1.0f, 0.5f},
-    {"ArmourMultipliesHits", MakeEffect("E", "ARMOR_MF", 1.0f, {0.5f}), [](QV::CombatPawn& p) { return p.Health->ArmorMF; },
-     1.0f, 0.5f},
+    {"ArmourMultipliesHits", MakeEffect("E", "ARMOR_MF", 1.0f, {0.5f}),
+     [](QV::CombatPawn& p) { return p.Health->ArmorMF; }, 1.0f, 0.5f},
     {"AbsoluteMaximumAdds", MakeEffect("E", "MAXHP_MF", 1.0f, {0.0f, 50.0f}),
      [](QV::CombatPawn& p) { return static_cast<float>(p.Health->MaxHP); }, 100.0f, 150.0f},
 };

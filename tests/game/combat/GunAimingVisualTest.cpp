@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/pawns/MoveAimArrows.h"
 #include "game/combat/weapons/GunAimingVisual.h"
@@ -34,7 +34,8 @@ class AimLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(AimLinesTest, ShowsOneLinePerGunPositionAsLongAsItsRange) {
   const LinesCase& c = GetParam();
-  CombatRig rig({MakeProjectile("Short", -1, 20, 4), MakeProjectile("Mid", -1, 20, 6), MakeProjectile("Long", -1, 20, 9)});
+  CombatRig rig(
+      {MakeProjectile("Short", -1, 20, 4), MakeProjectile("Mid", -1, 20, 6), MakeProjectile("Long", -1, 20, 9)});
   const char* bullets[] = {"Short", "Mid", "Long"};
   std::vector<QV::FGun> guns;
   for (int i = 0; i < c.Guns; ++i) guns.push_back(MakeGun("G", 1.0f, {Shot(bullets[i])}));

@@ -76,13 +76,14 @@ TEST(HealthDeathTest, DeathIsRaisedOnceOnTheChangeFromAliveToDead) {
   CombatRig rig;
   QV::CombatPawn* pawn = rig.Spawn(1, 1, glm::vec3(0.0f));
   std::vector<int> killers;
-  pawn->Controller->EventOnHeroDead.Add(pawn, "probe", [&](QV::CombatPawnController*, int killer) { killers.push_back(killer); });
+  pawn->Controller->EventOnHeroDead.Add(pawn, "probe",
+                                        [&](QV::CombatPawnController*, int killer) { killers.push_back(killer); });
 
   pawn->Health->DeltaHP(-60, 4);
   pawn->Health->DeltaHP(-60, 5);  // the killing blow
   pawn->Health->DeltaHP(0, 6);    // a zero change at 0 is not a second death
   pawn->Health->DeltaHP(-10, 7);
-  pawn->Health->DeltaHP(25, 8);   // nor does a heal bring a dead pawn back
+  pawn->Health->DeltaHP(25, 8);  // nor does a heal bring a dead pawn back
   EXPECT_EQ(pawn->Health->HP, 0);
   ASSERT_EQ(killers, std::vector<int>{5});
 

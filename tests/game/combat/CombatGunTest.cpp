@@ -293,3 +293,37 @@ TEST(PickupTest, APawnTouchingAnEffectPickupGetsTheEffectAndThePickupGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CombatProjectileTest, AProjectilePointsItsUpAxisAlongItsFlight) {
+  const glm::vec2 directions[] = {{1.0f, 0.0f}, {0.0f, -1.0f}, {-0.6f, 0.8f}};
+  for (const glm::vec2 dir : directions) {
+    SCOPED_TRACE(testing::Message() << dir.x << "," << dir.y);
+    CombatRig rig({MakeProjectile("B", -5, 20, 10)});
+    QV::CombatPawn* pawn = Shooter(rig, {MakeGun("G", 1.0f, {Shot("B")})});
+    pawn->MoveComp->LookAtDir = dir;
+    pawn->FirePower->Fire(0);
+    for (const auto& u : rig.Pool->FindPool("B")->ObjectsInUse) {
+      if (!u) continue;
+      const glm::vec3 up = u->Owner().GetTransform().Up();
+      EXPECT_NEAR(up.x, dir.x, 1e-4f);
+      EXPECT_NEAR(up.y, dir.y, 1e-4f);
+    }
+  }
+}
+
+TEST(CombatFirePowerTest, PriorityRangeIsTheRangeOfTheGunFurthestInItsReload) {
+  CombatRig rig({MakeProjectile("Short", -1, 20, 4), MakeProjectile("Long", -1, 20, 9)});
+  QV::CombatPawn* pawn = Shooter(rig, {MakeGun("A", 1.0f, {Shot("Short")}), MakeGun("B", 1.0f, {Shot("Long")})});
+  rig.tw.Step();
+  EXPECT_FLOAT_EQ(pawn->FirePower->PriorityRange, 4.0f) << "equal: the first gun";
+  EXPECT_TRUE(pawn->FirePower->CanFire);
+  pawn->FirePower->Fire(0);
+  rig.tw.Step();
+  EXPECT_FLOAT_EQ(pawn->FirePower->PriorityRange, 9.0f);
+  EXPECT_FALSE(pawn->FirePower->InRangeGuns(9.5f, false).has_value()) << "none, not an empty list";
+  EXPECT_EQ(pawn->FirePower->InRangeGuns(3.0f, true), std::optional<std::vector<int>>(std::vector<int>{1}));
+}
+
+}  // namespace

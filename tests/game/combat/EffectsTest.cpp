@@ -75,6 +75,8 @@ TEST(EffectsControllerTest, AUniqueArmourRenewedAfterTwoSecondsHasEightLeftOfTen
   CombatRig rig;
   QV::CombatPawn* pawn = rig.Spawn(1, 1, glm::vec3(0.0f));
   const QV::FEffect* armour = rig.Keep(MakeEffect("SHIELD", "ARMOR_MF", 5.0f, {0.0f}, true));
+  int newEffects = 0;
+  pawn->Effects->EventOnNewEffect.Add(pawn, "probe", [&](QV::CombatPawn*, QV::EffectBase*) { ++newEffects; });
   pawn->Controller->ApplyEffect(armour);
   rig.tw.Step();
   QV::EffectBase* kept = pawn->Effects->GetEffect("SHIELD");
@@ -86,6 +88,7 @@ TEST(EffectsControllerTest, AUniqueArmourRenewedAfterTwoSecondsHasEightLeftOfTen
   pawn->Controller->ApplyEffect(armour);
   rig.tw.Step();
   EXPECT_EQ(pawn->Effects->AllEffects.size(), 1u) << "merged, not added";
+  EXPECT_EQ(newEffects, 1) << "a merged renewal is no new effect";
   EXPECT_NEAR(kept->DurationLeft, before + 5.0f - qvtest::TestWorld::kStep, 1e-4);
   EXPECT_NEAR(kept->DurationLeft, 8.0f, 0.05f);
   EXPECT_FLOAT_EQ(kept->OverallDuration, 10.0f);

@@ -35,7 +35,7 @@ CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController&
   if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Spec.Guns);
   if (pawn->AimingVisuals) pawn->AimingVisuals->BeginPlay(pawn->FirePower.Get());
   if (pawn->Arrows) pawn->Arrows->Move2D = pawn->MoveComp;
-  Controller.BeginPlay(pawn, nullptr);
+  Controller.BeginPlay(pawn, Spec.Mech);
   return pawn;
 }
 

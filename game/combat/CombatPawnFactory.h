@@ -14,6 +14,9 @@
 namespace engine {
 class GameObject;
 }
+namespace Davud {
+class Mech;
+}
 namespace HBPlugin {
 class ProgressConfigSO;
 }
@@ -34,6 +37,8 @@ struct PawnSpec {
   std::shared_ptr<const HBPlugin::ProgressConfigSO> Levels;
   /// An opponent's navigation agent object, or null.
   engine::GameObject* Agent = nullptr;
+  /// The mech visual the pawn shows, or null; its "HP" stat gives the maximum hit points.
+  Davud::Mech* Mech = nullptr;
 };
 
 class CombatPawnFactory {

@@ -20,6 +20,7 @@ engine::GameObject* SpawnMine::OnObjectSpawned(Health* HPComp) {
       damage->BeginPlay(InstigatorID, false);
     }
     InstigatorID = -1;
+    EventOnDetonate.Raise(this);
     HBPlugin::PoolExtensionMethods::CustomDestroy(&Owner());
   }
   return spawned;

@@ -4,6 +4,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "game/combat/health/SpawnObjectOnTrigger.h"
 
@@ -15,6 +16,8 @@ namespace QV {
 
 class SpawnMine : public SpawnObjectOnTrigger {
  public:
+  /// Raised when the mine goes off (before it returns to its pool).
+  engine::Event<SpawnMine*> EventOnDetonate;
   engine::Ref<engine::SpriteRenderer> CircleUnderTheMine;
   glm::vec4 FriendColor{0.2f, 0.9f, 0.3f, 1.0f};
   glm::vec4 EnemyColor{0.9f, 0.2f, 0.2f, 1.0f};

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "framework/pool/GOPool.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/CombatContentCheck.h"
@@ -21,6 +22,7 @@
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/effects/EffectsController.h"
 #include "game/combat/health/Health.h"
+#include "game/combat/health/SpawnMine.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/weapons/CombatFirePower.h"
@@ -90,6 +92,14 @@ engine::Routine CombatLabDirector::Run() {
   auto* pool = poolObject->AddComponent<HBPlugin::TheObjectPool>();
   CombatTemplates::DescribePools(*pool, Configs::Get()->AllProjectiles.get(), 16);
   poolObject->SetActive(true);
+  if (HBPlugin::GOPool* mines = pool->FindPool(CombatTemplates::kMine)) {
+    for (const auto& slot : mines->AvailableObjects) {
+      if (!slot) continue;
+      if (auto* mine = slot->Owner().GetComponent<SpawnMine>()) {
+        mine->EventOnDetonate.Add(this, "count", [this](SpawnMine*) { ++detonations_; });
+      }
+    }
+  }
 
   engine::GameObject* wall = engine::GameObject::Create("Wall");
   wall->SetLayer(CombatLayers::Obstacle);
@@ -118,11 +128,11 @@ engine::Routine CombatLabDirector::Run() {
        140,
        {-6.0f, -2.0f, 0.0f},
        "Blaster",
-       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {4.0f, -1.0f}},
+       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
        0.0f,
        "MINES"},
       {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr},
-      {"Rival", 2, 100, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 3.0f, nullptr},
+      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr},
   };
   for (const Fighter& f : fighters) {
     PawnSpec spec;
@@ -193,7 +203,8 @@ void CombatLabDirector::Finish(const char* Why) {
   std::string text = std::string("CombatLab summary (") + Why + "):";
   for (const std::string& e : events_) text += " " + e + ";";
   char tail[160];
-  std::snprintf(tail, sizeof tail, " shots %d, hits %d, heals %d; effects", shots_, hits_, heals_);
+  std::snprintf(tail, sizeof tail, " shots %d, hits %d, heals %d, mines set off %d; effects", shots_, hits_, heals_,
+                detonations_);
   text += tail;
   for (const std::string& e : effects_) text += " " + e;
   for (const auto& controller : fighters_) {

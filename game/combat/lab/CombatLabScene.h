@@ -1,9 +1,10 @@
 #pragma once
 // "CombatLab": a battle built in code, before any game mode exists. A scripted pawn walks a fixed
-// path against a dummy and an armed opponent that chases it; guns fire on their own, the scripted
-// pawn lays mines and walks over an armour pickup, and the fight runs until the dummy and one of
-// the two fighters have died and been disabled (or 55 s pass). Then one summary line is printed
-// to standard output and the log; for a given seed it is always the same.
+// path against a dummy and an armed opponent that chases it. Guns fire on their own; the scripted
+// pawn picks up armour and lays a mine that the chasing opponent sets off; level-ups bring skill
+// choices. The fight runs until the dummy and one of the two fighters have died and been disabled
+// (or 55 s pass); then one summary line goes to standard output and the log. For a given seed it
+// is always the same.
 
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ class CombatLabDirector : public engine::Component {
   int hits_ = 0;
   int heals_ = 0;
   int deadEnds_ = 0;
+  int detonations_ = 0;
   bool bBuilt_ = false;
   bool bDone_ = false;
 };

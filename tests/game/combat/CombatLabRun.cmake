@@ -1,5 +1,5 @@
 # Runs the CombatLab scene twice with one seed: both runs must succeed, print the same summary,
-# end with a death and a disable, and log no error.
+# end with a death and a disable, show shots fired and a mine set off, and log no error.
 foreach(run 1 2)
   execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --seed 11 --seconds 60 --data-dir "${DATA_DIR}"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -19,5 +19,8 @@ if(NOT summary1 STREQUAL summary2)
 endif()
 if(NOT summary1 MATCHES " died at " OR NOT summary1 MATCHES " disabled;")
   message(FATAL_ERROR "nobody died and was disabled:\n${summary1}")
+endif()
+if(NOT summary1 MATCHES "mines set off [1-9]" OR NOT summary1 MATCHES "shots [1-9]")
+  message(FATAL_ERROR "no shot or no mine went off:\n${summary1}")
 endif()
 message(STATUS "${summary1}")

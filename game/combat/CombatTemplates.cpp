@@ -1,7 +1,9 @@
 #include "game/combat/CombatTemplates.h"
 
 #include <memory>
+#include <vector>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Material.h"
@@ -105,6 +107,18 @@ engine::Template CombatTemplates::Visual(std::string Tag, float Lifetime) {
   return engine::Template{"Combat/VFX/" + Tag, Tag, [Lifetime](engine::GameObject& root) {
                             root.AddComponent<HBPlugin::PoolObject>()->Lifetime = Lifetime;
                           }};
+}
+
+int CombatTemplates::Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles) {
+  std::vector<engine::Template> all = {Pawn("Pawn"), Explosion(), Mine()};
+  for (const char* tag : kVisualTags) all.push_back(Visual(tag, 1.0f));
+  if (Projectiles != nullptr) {
+    for (const FProjectile& record : Projectiles->AllProjectiles) {
+      if (!record.UID.empty()) all.push_back(Projectile(record));
+    }
+  }
+  for (engine::Template& t : all) Registry.RegisterTemplate(t.Address, std::move(t.Build));
+  return static_cast<int>(all.size());
 }
 
 void CombatTemplates::DescribePools(HBPlugin::TheObjectPool& Pool, const ProjectilesSO* Projectiles,

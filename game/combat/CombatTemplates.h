@@ -7,6 +7,9 @@
 
 #include "engine/assets/Template.h"
 
+namespace engine {
+class AssetRegistry;
+}
 namespace HBPlugin {
 class TheObjectPool;
 }
@@ -35,6 +38,10 @@ class CombatTemplates {
   /// A pickup giving an effect, on the Pickup layer.
   static engine::Template EffectPickupTemplate(std::string Name, std::string EffectUID);
   static engine::Template Visual(std::string Tag, float Lifetime);
+
+  /// Registers the pawn, every catalogue projectile, the explosion, the mine and the visual
+  /// effects under their addresses ("Combat/..."); returns how many.
+  static int Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles);
 
   /// Describes every pool above (projectiles from the catalogue) on a manager that has not woken.
   static void DescribePools(HBPlugin::TheObjectPool& Pool, const ProjectilesSO* Projectiles, int ProjectilesPerKind);

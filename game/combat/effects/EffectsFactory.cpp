@@ -1,5 +1,7 @@
 #include "game/combat/effects/EffectsFactory.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "game/combat/effects/EffectKinds.h"
 
@@ -18,6 +20,9 @@ bool FirstIsZero(const FEffect& Data) { return !Data.FVals.empty() && Data.FVals
 
 std::string EffectsFactory::Refusal(const FEffect& Data) {
   const std::string& kind = Data.ImplUID;
+  for (float v : Data.FVals) {
+    if (!std::isfinite(v)) return "Effect " + Data.UID + ": a number that is not finite";
+  }
   if (kind == "DMG_MF" && FirstIsZero(Data)) return "Damage MF is 0! Not allowed yet)";
   if ((kind == "SPEED_MF" || kind == "RANGE_MF" || kind == "RELOAD_MF") && FirstIsZero(Data)) {
     return "Effect " + Data.UID + ": a " + kind + " of 0 cannot be undone";

@@ -80,6 +80,8 @@ engine::Routine CombatLabDirector::Run() {
     engine::Log::Warning("CombatLab content: " + problem, this);
   }
 
+  CombatTemplates::Register(engine::AssetRegistry::Of(GetWorld()), Configs::Get()->AllProjectiles.get());
+
   engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
   cameraObject->SetTag(engine::Camera::kMainCameraTag);
   cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -20.0f));

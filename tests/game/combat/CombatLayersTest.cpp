@@ -48,3 +48,31 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CombatLayersTest, ::testing::ValuesIn(kPairs),
                          [](const ::testing::TestParamInfo<PairCase>& p) { return std::string(p.param.Label); });
 
 }  // namespace
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/weapons/CombatProjectile.h"
+#include "game/core/catalog/ProjectilesSO.h"
+
+namespace {
+
+TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
+  qvtest::TestWorld tw;
+  QV::ProjectilesSO projectiles;
+  projectiles.AllProjectiles.push_back(QV::FProjectile{"Bolt", -3.0f, 10.0f, 5.0f, 0.0f, ""});
+  engine::AssetRegistry& registry = engine::AssetRegistry::Of(tw.World());
+  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 3 + 8 + 1);
+  engine::GameObject* bolt = registry.Instantiate("Combat/Projectiles/Bolt");
+  ASSERT_NE(bolt, nullptr);
+  EXPECT_EQ(bolt->GetComponent<QV::CombatProjectile>()->UID, "Bolt");
+  EXPECT_EQ(bolt->Layer(), QV::CombatLayers::Projectile);
+  engine::GameObject* pawn = registry.Instantiate("Combat/Pawn");
+  ASSERT_NE(pawn, nullptr);
+  EXPECT_NE(pawn->GetComponent<QV::CombatPawn>(), nullptr);
+  EXPECT_NE(registry.Instantiate("Combat/Mine"), nullptr);
+  EXPECT_NE(registry.Instantiate("Combat/VFX/DamageHPVisual"), nullptr);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ const KindCase kKinds[] = {
     {"ZeroRangeMultiplier", MakeEffect("A", "RANGE_MF", 3, {0.0f}), false},
     {"ZeroReloadMultiplier", MakeEffect("A", "RELOAD_MF", 3, {0.0f}), false},
     {"ZeroRelativeMaxHP", MakeEffect("A", "MAXHP_MF", 3, {1.0f, 0.0f}), false},
+    {"NotANumberIsRefused", MakeEffect("A", "SPEED_MF", 3, {std::nanf("")}), false},
+    {"InfiniteArmourIsRefused", MakeEffect("A", "ARMOR_MF", 3, {INFINITY}), false},
     {"ZeroAbsoluteMaxHPChangeIsHarmless", MakeEffect("A", "MAXHP_MF", 3, {0.0f, 0.0f}), true},
 };
 

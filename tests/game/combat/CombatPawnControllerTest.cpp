@@ -213,3 +213,39 @@ TEST(CombatPawnControllerTest, EffectsForADeadPawnAreRefusedByUID) {
 }
 
 }  // namespace
+
+#include "game/combat/lab/CombatLabScene.h"
+
+namespace {
+
+TEST(CombatPawnControllerTest, EachAnsweredChoiceTakesTheSkillAndAsksAgainWhileChoicesAreOwed) {
+  CombatRig rig({}, {},
+                {MakeSkill("SPEED", {MakeEffect("FAST", "SPEED_MF", 0, {1.5f})}),
+                 MakeSkill("RAGE", {MakeEffect("RAGE_FX", "DMG_MF", 0, {1.5f})})});
+  auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatLabController>();
+  QV::CombatPawn* pawn = SpawnWithLevels(rig, controller);
+  controller->AddNewSkill(2);
+  EXPECT_EQ(controller->UnselectedSkills, 0);
+  int taken = 0;
+  for (const auto& [uid, count] : controller->SkillsTable) taken += count;
+  EXPECT_EQ(taken, 2);
+  rig.tw.Step();
+  EXPECT_GT(pawn->MoveComp->Speed * pawn->FirePower->DMGMF, 5.0f) << "the skills' effects applied";
+}
+
+TEST(CombatPawnControllerTest, SetLevelMovesTheTrackWithoutExperience) {
+  CombatRig rig;
+  rig.Registry->LvlUpConfig = std::make_shared<QV::LevelUpConfigSO>();
+  rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(0.0f, 1.0f);
+  rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(4.0f, 2.0f);
+  auto* controller = engine::GameObject::Create("Controller")->AddComponent<ProbeController>();
+  QV::CombatPawn* pawn = SpawnWithLevels(rig, controller);
+  controller->SetLevel(2, 2);
+  EXPECT_EQ(pawn->Level(), 2);
+  EXPECT_EQ(pawn->Levels->CurrentAmount, 0);
+  EXPECT_EQ(controller->UnselectedSkills, 0) << "a set level owes no choice";
+  rig.tw.AdvanceSeconds(0.6);
+  EXPECT_NEAR(pawn->GetTransform().LocalScale().x, rig.Registry->LvlUpConfig->GetScale(2), 1e-4f);
+}
+
+}  // namespace

@@ -18,24 +18,24 @@
 
 namespace QV {
 
-CombatPawn* CombatPawnFactory::Spawn(const PawnSpec& Spec, CombatPawnController& Controller) {
+CombatPawn* CombatPawnFactory::Spawn(const PawnSetup& Setup, CombatPawnController& Controller) {
   engine::World& world = Controller.GetWorld();
   const std::string name =
-      Spec.Player.HeroName.empty() ? "Pawn" + std::to_string(Spec.Player.UID) : Spec.Player.HeroName;
+      Setup.Player.HeroName.empty() ? "Pawn" + std::to_string(Setup.Player.UID) : Setup.Player.HeroName;
   engine::GameObject* root = engine::AssetRegistry::Of(world).Instantiate(CombatTemplates::Pawn(name));
   if (root == nullptr) return nullptr;
-  root->GetTransform().SetPosition(Spec.Position);
+  root->GetTransform().SetPosition(Setup.Position);
   auto* pawn = root->GetComponent<CombatPawn>();
-  pawn->FCPlayer = Spec.Player;
-  pawn->DisableAfterDeathDelay = Spec.DisableAfterDeathDelay;
-  pawn->LevelsProgressConfig = Spec.Levels;
-  pawn->AIAgent = Spec.Agent;
-  if (pawn->Health) pawn->Health->MaxHP = std::max(1, Spec.MaxHP);
-  if (pawn->MoveComp) pawn->MoveComp->Speed = Spec.Speed;
-  if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Spec.Guns);
+  pawn->FCPlayer = Setup.Player;
+  pawn->DisableAfterDeathDelay = Setup.DisableAfterDeathDelay;
+  pawn->LevelsProgressConfig = Setup.Levels;
+  pawn->AIAgent = Setup.Agent;
+  if (pawn->Health) pawn->Health->MaxHP = std::max(1, Setup.MaxHP);
+  if (pawn->MoveComp) pawn->MoveComp->Speed = Setup.Speed;
+  if (pawn->FirePower) pawn->FirePower->BeginPlay(pawn, Setup.Guns);
   if (pawn->AimingVisuals) pawn->AimingVisuals->BeginPlay(pawn->FirePower.Get());
   if (pawn->Arrows) pawn->Arrows->Move2D = pawn->MoveComp;
-  Controller.BeginPlay(pawn, Spec.Mech);
+  Controller.BeginPlay(pawn, Setup.Mech);
   return pawn;
 }
 

@@ -26,7 +26,7 @@ namespace QV {
 class CombatPawn;
 class CombatPawnController;
 
-struct PawnSpec {
+struct PawnSetup {
   FCombatPlayer Player;
   std::vector<FGun> Guns;
   glm::vec3 Position{0.0f};
@@ -45,7 +45,7 @@ class CombatPawnFactory {
  public:
   CombatPawnFactory() = delete;
   /// The pawn, bound to `Controller` and alive; null when the template could not be made.
-  static CombatPawn* Spawn(const PawnSpec& Spec, CombatPawnController& Controller);
+  static CombatPawn* Spawn(const PawnSetup& Setup, CombatPawnController& Controller);
 };
 
 }  // namespace QV

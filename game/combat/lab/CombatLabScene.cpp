@@ -137,22 +137,22 @@ engine::Routine CombatLabDirector::Run() {
       {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr},
   };
   for (const Fighter& f : fighters) {
-    PawnSpec spec;
-    spec.Player.UID = f.UID;
-    spec.Player.TeamID = f.UID;
-    spec.Player.HeroName = f.Name;
-    spec.Position = f.At;
-    spec.MaxHP = f.MaxHP;
-    spec.Speed = 4.0f;
-    spec.Levels = levels.Shared();
+    PawnSetup setup;
+    setup.Player.UID = f.UID;
+    setup.Player.TeamID = f.UID;
+    setup.Player.HeroName = f.Name;
+    setup.Position = f.At;
+    setup.MaxHP = f.MaxHP;
+    setup.Speed = 4.0f;
+    setup.Levels = levels.Shared();
     if (f.Gun != nullptr) {
-      if (const FGun* gun = Configs::GetGunData(f.Gun)) spec.Guns.push_back(*gun);
+      if (const FGun* gun = Configs::GetGunData(f.Gun)) setup.Guns.push_back(*gun);
     }
     auto* controller =
         engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
     controller->Path = f.Path;
     controller->ChaseDistance = f.Chase;
-    CombatPawn* pawn = CombatPawnFactory::Spawn(spec, *controller);
+    CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
     if (pawn == nullptr) continue;
     if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
     controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);

@@ -17,11 +17,11 @@ TEST(CombatAgentTest, AnOpponentFollowsItsAgentWhoseSpeedAndPushesFollowThePawn)
   auto* agent = agentObject->AddComponent<engine::NavMeshAgent>();
   rig.tw.Step();
   auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatPawnController>();
-  QV::PawnSpec spec;
-  spec.Player.UID = 1;
-  spec.Agent = agentObject;
+  QV::PawnSetup setup;
+  setup.Player.UID = 1;
+  setup.Agent = agentObject;
   rig.MakePool();
-  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(spec, *controller);
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *controller);
   ASSERT_TRUE(pawn->MoveComp->bAIControlled);
   EXPECT_FALSE(pawn->AimingLines->ActiveSelf()) << "aim lines are the human's";
 

@@ -29,11 +29,11 @@ TEST(CombatMechPawnTest, AMechsHitPointsAndPartEffectsReachThePawn) {
   ASSERT_GE(hpStat, 1.0f) << "the new player's mech has hit points";
 
   auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatPawnController>();
-  QV::PawnSpec spec;
-  spec.Player.UID = 0;
-  spec.Mech = mech;
-  spec.MaxHP = 7;  // the mech decides
-  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(spec, *controller);
+  QV::PawnSetup setup;
+  setup.Player.UID = 0;
+  setup.Mech = mech;
+  setup.MaxHP = 7;  // the mech decides
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *controller);
   EXPECT_EQ(pawn->Health->MaxHP, engine::MathUtil::RoundToInt(hpStat));
   EXPECT_EQ(pawn->Health->HP, pawn->Health->MaxHP);
 

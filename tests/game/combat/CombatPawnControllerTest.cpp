@@ -53,11 +53,11 @@ class ProbeController : public QV::CombatPawnController {
 
 QV::CombatPawn* SpawnWithLevels(CombatRig& rig, QV::CombatPawnController* controller) {
   rig.MakePool();
-  QV::PawnSpec spec;
-  spec.Player.UID = 1;
-  spec.Player.TeamID = 1;
-  spec.Levels = LevelTrack({0, 10, 20, 30, 40});
-  return QV::CombatPawnFactory::Spawn(spec, *controller);
+  QV::PawnSetup setup;
+  setup.Player.UID = 1;
+  setup.Player.TeamID = 1;
+  setup.Levels = LevelTrack({0, 10, 20, 30, 40});
+  return QV::CombatPawnFactory::Spawn(setup, *controller);
 }
 
 TEST(CombatPawnControllerTest, TwoLevelsFromOneReportScaleOnceApplyTheLevelUpSkillsTwiceAndOweTwoChoices) {
@@ -192,9 +192,9 @@ TEST(CombatPawnControllerTest, TheAimTargetIsChosenEveryHalfSecondAndDroppedWhen
   auto* controller = engine::GameObject::Create("Controller")->AddComponent<ProbeController>();
   QV::CombatPawn* enemy = rig.Spawn(2, 2, glm::vec3(5.0f, 0.0f, 0.0f));
   controller->Enemy = enemy;
-  QV::PawnSpec spec;
-  spec.Player.UID = 1;
-  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(spec, *controller);
+  QV::PawnSetup setup;
+  setup.Player.UID = 1;
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *controller);
   EXPECT_EQ(controller->EnemyQuestions, 1) << "at once on revive";
   EXPECT_EQ(pawn->MoveComp->TrackMe.Get(), &enemy->Owner());
   rig.tw.AdvanceSeconds(1.2);

@@ -108,14 +108,14 @@ class CombatRig {
       controller =
           engine::GameObject::Create("Controller" + std::to_string(uid))->AddComponent<QV::CombatPawnController>();
     }
-    QV::PawnSpec spec;
-    spec.Player.UID = uid;
-    spec.Player.TeamID = team;
-    spec.Player.HeroName = "Pawn" + std::to_string(uid);
-    spec.Position = position;
-    spec.Guns = std::move(guns);
-    spec.MaxHP = maxHP;
-    return QV::CombatPawnFactory::Spawn(spec, *controller);
+    QV::PawnSetup setup;
+    setup.Player.UID = uid;
+    setup.Player.TeamID = team;
+    setup.Player.HeroName = "Pawn" + std::to_string(uid);
+    setup.Position = position;
+    setup.Guns = std::move(guns);
+    setup.MaxHP = maxHP;
+    return QV::CombatPawnFactory::Spawn(setup, *controller);
   }
 
   /// An effect record kept alive for the test (effects point at their records).

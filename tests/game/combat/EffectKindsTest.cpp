@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LastingKindTest, ::testing::ValuesIn(kLasting),
 TEST(OnceKindTest, LivesSkillsExperienceAnimationAndReloadActOnce) {
   CombatRig rig({qvtest::MakeProjectile("B", -5, 20, 10)});
   auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatPawnController>();
-  QV::PawnSpec spec;
-  spec.Player.UID = 1;
-  spec.Guns = {qvtest::MakeGun("G", 5.0f, {qvtest::Shot("B")})};
+  QV::PawnSetup setup;
+  setup.Player.UID = 1;
+  setup.Guns = {qvtest::MakeGun("G", 5.0f, {qvtest::Shot("B")})};
   auto track = std::make_shared<HBPlugin::ProgressConfigSO>();
   for (int r : {0, 10, 20}) track->Levels.push_back({r, std::nullopt});
-  spec.Levels = track;
+  setup.Levels = track;
   rig.MakePool();
-  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(spec, *controller);
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *controller);
   std::vector<std::string> anims;
   pawn->EventOnAnimTrigger.Add(pawn, "probe", [&](const std::string& uid) { anims.push_back(uid); });
 

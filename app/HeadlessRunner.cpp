@@ -33,6 +33,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
+#include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
 
@@ -123,6 +124,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
   QV::RegisterGame(world);
+  QV::RegisterCombatLabScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).
   const std::string scene = options.Scene.empty() ? std::string(QV::kLoadingScene) : options.Scene;

@@ -1,0 +1,138 @@
+#include "game/combat/CombatTemplates.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/pool/PoolObject.h"
+#include "framework/pool/TheObjectPool.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/effects/EffectsController.h"
+#include "game/combat/health/Damage.h"
+#include "game/combat/health/Health.h"
+#include "game/combat/health/PickupItem.h"
+#include "game/combat/health/SpawnMine.h"
+#include "game/combat/pawns/CombatMovement2D.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/CombatProjectile.h"
+#include "game/combat/weapons/GunAimingVisual.h"
+#include "game/core/catalog/ProjectilesSO.h"
+
+namespace QV {
+
+namespace {
+engine::CircleCollider2D* Trigger(engine::GameObject& go, float radius) {
+  auto* collider = go.AddComponent<engine::CircleCollider2D>(radius);
+  collider->SetIsTrigger(true);
+  return collider;
+}
+}  // namespace
+
+engine::Template CombatTemplates::Pawn(std::string Name) {
+  return engine::Template{"Combat/" + Name, Name, [](engine::GameObject& root) {
+                            root.SetLayer(CombatLayers::Movable);
+                            Trigger(root, 0.9f);
+                            root.AddComponent<CombatMovement2D>();
+                            root.AddComponent<EffectsController>();
+                            root.AddComponent<CombatFirePower>();
+                            root.AddComponent<CombatPawn>();
+                            engine::GameObject* hp = engine::GameObject::Create("HP", &root);
+                            hp->SetLayer(CombatLayers::Health);
+                            Trigger(*hp, 0.8f);
+                            hp->AddComponent<Health>();
+                            GunAimingVisual::Build(*engine::GameObject::Create("AimingLines", &root));
+                            engine::GameObject* shadow = engine::GameObject::Create("Shadow", &root);
+                            auto* shadowRenderer = shadow->AddComponent<engine::MeshRenderer>();
+                            shadowRenderer->SetSharedMaterial(engine::Material::Create("PawnShadow", "M_PawnShadow"));
+                            engine::GameObject* arrowsObject = engine::GameObject::Create("Arrows", &root);
+                            auto* arrows = arrowsObject->AddComponent<MoveAimArrows>();
+                            arrows->MoveArrow = engine::GameObject::Create("MoveArrow", arrowsObject);
+                            arrows->MRenderer = shadowRenderer;
+                          }};
+}
+
+engine::Template CombatTemplates::Projectile(const FProjectile& Record) {
+  const std::string uid = Record.UID;
+  const bool secondary = !Record.SpawnOnDestroy.empty();
+  return engine::Template{"Combat/Projectiles/" + uid, uid, [uid, secondary](engine::GameObject& root) {
+                            root.SetLayer(CombatLayers::Projectile);
+                            root.AddComponent<HBPlugin::PoolObject>();
+                            Trigger(root, 0.2f);
+                            auto* damage = root.AddComponent<Damage>();
+                            damage->bDestroyAfterImpact = true;
+                            auto* projectile = root.AddComponent<CombatProjectile>();
+                            projectile->UID = uid;
+                            projectile->bSecondaryDamage = secondary;
+                          }};
+}
+
+engine::Template CombatTemplates::Explosion() {
+  return engine::Template{"Combat/RocketExplosion", kExplosion, [](engine::GameObject& root) {
+                            root.SetLayer(CombatLayers::Zone);
+                            root.AddComponent<HBPlugin::PoolObject>()->Lifetime = 0.5f;
+                            Trigger(root, 1.5f);
+                            root.AddComponent<Damage>()->Lifetime = 0.1f;
+                          }};
+}
+
+engine::Template CombatTemplates::Mine() {
+  return engine::Template{"Combat/Mine", kMine, [](engine::GameObject& root) {
+                            root.SetLayer(CombatLayers::Zone);
+                            root.AddComponent<HBPlugin::PoolObject>();
+                            Trigger(root, 0.6f);
+                            engine::GameObject* circle = engine::GameObject::Create("Circle", &root);
+                            auto* sprite = circle->AddComponent<engine::SpriteRenderer>();
+                            auto* mine = root.AddComponent<SpawnMine>();
+                            mine->SpawnMe = kExplosion;
+                            mine->CircleUnderTheMine = sprite;
+                          }};
+}
+
+engine::Template CombatTemplates::EffectPickupTemplate(std::string Name, std::string EffectUID) {
+  return engine::Template{"Combat/Pickups/" + Name, Name, [EffectUID](engine::GameObject& root) {
+                            root.SetLayer(CombatLayers::Pickup);
+                            Trigger(root, 0.5f);
+                            root.AddComponent<EffectPickup>()->EffectToAdd = EffectUID;
+                          }};
+}
+
+engine::Template CombatTemplates::Visual(std::string Tag, float Lifetime) {
+  return engine::Template{"Combat/VFX/" + Tag, Tag, [Lifetime](engine::GameObject& root) {
+                            root.AddComponent<HBPlugin::PoolObject>()->Lifetime = Lifetime;
+                          }};
+}
+
+int CombatTemplates::Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles) {
+  std::vector<engine::Template> all = {Pawn("Pawn"), Explosion(), Mine()};
+  for (const char* tag : kVisualTags) all.push_back(Visual(tag, 1.0f));
+  if (Projectiles != nullptr) {
+    for (const FProjectile& record : Projectiles->AllProjectiles) {
+      if (!record.UID.empty()) all.push_back(Projectile(record));
+    }
+  }
+  for (engine::Template& t : all) Registry.RegisterTemplate(t.Address, std::move(t.Build));
+  return static_cast<int>(all.size());
+}
+
+void CombatTemplates::DescribePools(HBPlugin::TheObjectPool& Pool, const ProjectilesSO* Projectiles,
+                                    int ProjectilesPerKind) {
+  using HBPlugin::ResizePolicy;
+  if (Projectiles != nullptr) {
+    for (const FProjectile& record : Projectiles->AllProjectiles) {
+      if (!record.UID.empty()) Pool.Add(Projectile(record), ProjectilesPerKind, ResizePolicy::GROW);
+    }
+  }
+  Pool.Add(Explosion(), 8, ResizePolicy::GROW);
+  Pool.Add(Mine(), 8, ResizePolicy::GROW);
+  for (const char* tag : kVisualTags) Pool.Add(Visual(tag, 1.0f), 4, ResizePolicy::REUSE);
+  if (Pool.Materials.empty()) Pool.Materials.push_back(engine::Material::Create("Invisible", "M_Invisibility"));
+}
+
+}  // namespace QV

@@ -1,0 +1,50 @@
+#pragma once
+// The battle's templates built in code: the pawn, every projectile (tag = its UID), the explosion
+// "RocketExplosion", the "Mine", the pickups, the floating "DamageHPVisual" and the small visual
+// effects the battle places by tag, and the invisibility material (the pool's material 0).
+
+#include <string>
+
+#include "engine/assets/Template.h"
+
+namespace engine {
+class AssetRegistry;
+}
+namespace HBPlugin {
+class TheObjectPool;
+}
+
+namespace QV {
+
+class ProjectilesSO;
+struct FProjectile;
+
+class CombatTemplates {
+ public:
+  CombatTemplates() = delete;
+
+  /// The visual effects placed by tag.
+  static constexpr const char* kVisualTags[] = {"VFX_CHDeath",     "BP_VFX_Hurt", "BP_VFX_Heal",  "VFX_Invulnerability",
+                                                "VFX_SlowingDown", "VFX_Dash",    "VFX_XPPickup", "DamageHPVisual"};
+  static constexpr const char* kExplosion = "RocketExplosion";
+  static constexpr const char* kMine = "Mine";
+
+  /// A pawn: trigger on Movable with the pawn, movement, effects and fire power; child "HP" on
+  /// Health with the hit points.
+  static engine::Template Pawn(std::string Name);
+  static engine::Template Projectile(const FProjectile& Record);
+  static engine::Template Explosion();
+  static engine::Template Mine();
+  /// A pickup giving an effect, on the Pickup layer.
+  static engine::Template EffectPickupTemplate(std::string Name, std::string EffectUID);
+  static engine::Template Visual(std::string Tag, float Lifetime);
+
+  /// Registers the pawn, every catalogue projectile, the explosion, the mine and the visual
+  /// effects under their addresses ("Combat/..."); returns how many.
+  static int Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles);
+
+  /// Describes every pool above (projectiles from the catalogue) on a manager that has not woken.
+  static void DescribePools(HBPlugin::TheObjectPool& Pool, const ProjectilesSO* Projectiles, int ProjectilesPerKind);
+};
+
+}  // namespace QV

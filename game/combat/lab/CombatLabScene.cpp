@@ -1,0 +1,239 @@
+#include "game/combat/lab/CombatLabScene.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "framework/pool/GOPool.h"
+#include "framework/pool/TheObjectPool.h"
+#include "framework/progress/ProgressConfigSO.h"
+#include "game/combat/CombatContentCheck.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/CombatPawnFactory.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/effects/EffectsController.h"
+#include "game/combat/health/Health.h"
+#include "game/combat/health/SpawnMine.h"
+#include "game/combat/pawns/CombatMovement2D.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/CombatGun.h"
+#include "game/core/config/Configs.h"
+
+namespace QV {
+
+// ---- the scripted controller
+
+CombatPawn* CombatLabController::GetNearestEnemy() { return FindNearestOtherTeamPawn(); }
+
+void CombatLabController::ControllerUpdate(float) {
+  CombatPawn* pawn = Pawn();
+  if (pawn == nullptr || !pawn->Live() || !pawn->MoveComp) return;
+  const glm::vec3 at3 = pawn->GetTransform().Position();
+  const glm::vec2 at(at3.x, at3.y);
+  CombatPawn* enemy = FindNearestOtherTeamPawn();
+  if (next_ < Path.size()) {
+    const glm::vec2 to = Path[next_] - at;
+    if (glm::length(to) < 0.25f) ++next_;
+    pawn->MoveComp->Move(next_ < Path.size() ? Path[next_] - at : glm::vec2(0.0f));
+  } else if (enemy != nullptr && ChaseDistance > 0.0f) {
+    const glm::vec3 e = enemy->GetTransform().Position();
+    const glm::vec2 to(e.x - at.x, e.y - at.y);
+    pawn->MoveComp->Move(glm::length(to) > ChaseDistance ? to : glm::vec2(0.0f));
+  } else {
+    pawn->MoveComp->Move(glm::vec2(0.0f));
+  }
+  if (enemy == nullptr) return;
+  const float distance = glm::distance(at3, enemy->GetTransform().Position());
+  if (distance > SkillRange) return;
+  for (size_t i = 0; i < ActiveSkills.size(); ++i) UseActiveSkill(static_cast<int>(i));
+}
+
+void CombatLabController::SkillSelectRoutine(const std::vector<const FSkill*>& Skills) {
+  if (!Skills.empty()) OnSkillSelected(*Skills.front());
+}
+
+// ---- the director
+
+void CombatLabDirector::Start() { StartRoutine(Run()); }
+
+engine::Routine CombatLabDirector::Run() {
+  co_await engine::WaitUntil{[] { return Configs::Get() != nullptr && !Configs::Get()->IsLoading(); }};
+  auto levels = engine::AssetRegistry::Of(GetWorld())
+                    .LoadConfig<HBPlugin::ProgressConfigSO>(CombatContentCheck::kPawnLevelsAddress);
+  co_await levels;
+  if (!Configs::Get()->IsContentLoaded() || !levels.Succeeded()) {
+    engine::Log::Error("CombatLab: the content could not be loaded", this);
+    Finish("no content");
+    co_return;
+  }
+  for (const std::string& problem : CombatContentCheck::Run(*Configs::Get(), levels.Shared().get())) {
+    engine::Log::Warning("CombatLab content: " + problem, this);
+  }
+
+  CombatTemplates::Register(engine::AssetRegistry::Of(GetWorld()), Configs::Get()->AllProjectiles.get());
+
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->SetTag(engine::Camera::kMainCameraTag);
+  cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -20.0f));
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(12.0f);
+
+  engine::GameObject* poolObject = engine::GameObject::Create("ObjectPool");
+  poolObject->SetActive(false);
+  auto* pool = poolObject->AddComponent<HBPlugin::TheObjectPool>();
+  CombatTemplates::DescribePools(*pool, Configs::Get()->AllProjectiles.get(), 16);
+  poolObject->SetActive(true);
+  if (HBPlugin::GOPool* mines = pool->FindPool(CombatTemplates::kMine)) {
+    for (const auto& slot : mines->AvailableObjects) {
+      if (!slot) continue;
+      if (auto* mine = slot->Owner().GetComponent<SpawnMine>()) {
+        mine->EventOnDetonate.Add(this, "count", [this](SpawnMine*) { ++detonations_; });
+      }
+    }
+  }
+
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->SetLayer(CombatLayers::Obstacle);
+  wall->GetTransform().SetPosition(glm::vec3(0.0f, 6.0f, 0.0f));
+  wall->GetTransform().SetLocalScale(glm::vec3(6.0f, 1.0f, 1.0f));
+  wall->AddComponent<engine::BoxCollider2D>();
+
+  engine::AssetRegistry::Of(GetWorld())
+      .Instantiate(CombatTemplates::EffectPickupTemplate("ArmourPickup", "HugeArmor"))
+      ->GetTransform()
+      .SetPosition(glm::vec3(-4.0f, 2.0f, 0.0f));
+
+  struct Fighter {
+    const char* Name;
+    int UID;
+    int MaxHP;
+    glm::vec3 At;
+    const char* Gun;
+    std::vector<glm::vec2> Path;
+    float Chase;
+    const char* Skill;
+  };
+  const Fighter fighters[] = {
+      {"Hero",
+       0,
+       140,
+       {-6.0f, -2.0f, 0.0f},
+       "Blaster",
+       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
+       0.0f,
+       "MINES"},
+      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr},
+      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr},
+  };
+  for (const Fighter& f : fighters) {
+    PawnSetup setup;
+    setup.Player.UID = f.UID;
+    setup.Player.TeamID = f.UID;
+    setup.Player.HeroName = f.Name;
+    setup.Position = f.At;
+    setup.MaxHP = f.MaxHP;
+    setup.Speed = 4.0f;
+    setup.Levels = levels.Shared();
+    if (f.Gun != nullptr) {
+      if (const FGun* gun = Configs::GetGunData(f.Gun)) setup.Guns.push_back(*gun);
+    }
+    auto* controller =
+        engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
+    controller->Path = f.Path;
+    controller->ChaseDistance = f.Chase;
+    CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
+    if (pawn == nullptr) continue;
+    if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
+    controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);
+    controller->EventOnHeroDeadEnd.Add(this, &CombatLabDirector::OnDeadEnd);
+    pawn->Health->EventOnChange.Add(this, "count", [this](int, int, int delta, int) {
+      if (delta < 0) ++hits_;
+      if (delta > 0) ++heals_;
+    });
+    if (pawn->Effects) {
+      pawn->Effects->EventOnNewEffect.Add(this, "count", [this](CombatPawn* who, EffectBase* effect) {
+        if (who != nullptr && effect != nullptr) effects_.push_back(who->FCPlayer.HeroName + ":" + effect->UID());
+      });
+    }
+    if (pawn->FirePower) {
+      for (const auto& gun : pawn->FirePower->Guns) {
+        if (gun) gun->EventOnFire.Add(this, "count", [this](int) { ++shots_; });
+      }
+    }
+    controller->bActive = true;
+    fighters_.emplace_back(controller);
+  }
+  bBuilt_ = true;
+}
+
+void CombatLabDirector::Update() {
+  if (bBuilt_ && !bDone_ && engine::Time::TimeSinceLevelLoad() >= kTimeLimit) Finish("time limit");
+}
+
+void CombatLabDirector::OnDead(CombatPawnController* Controller, int Killer) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s died at %.2f s (by %d)", Controller->Pawn()->FCPlayer.HeroName.c_str(),
+                engine::Time::TimeSinceLevelLoad(), Killer);
+  events_.emplace_back(line);
+  Controller->HandlePawnDeath();
+  // The killer earns experience: enough for a level, and with it a skill choice.
+  if (CombatPawnController* killer = CombatPawnController::FindByPlayerUID(Killer)) {
+    if (killer != Controller) killer->AddXP(kKillXP, Controller->Pawn()->GetTransform().Position());
+  }
+}
+
+void CombatLabDirector::OnDeadEnd(CombatPawnController* Controller) {
+  events_.push_back(Controller->Pawn()->FCPlayer.HeroName + " disabled");
+  ++deadEnds_;
+  if (deadEnds_ >= 2) Finish("decided");
+}
+
+void CombatLabDirector::Finish(const char* Why) {
+  if (bDone_) return;
+  bDone_ = true;
+  std::string text = std::string("CombatLab summary (") + Why + "):";
+  for (const std::string& e : events_) text += " " + e + ";";
+  char tail[160];
+  std::snprintf(tail, sizeof tail, " shots %d, hits %d, heals %d, mines set off %d; effects", shots_, hits_, heals_,
+                detonations_);
+  text += tail;
+  for (const std::string& e : effects_) text += " " + e;
+  for (const auto& controller : fighters_) {
+    if (!controller || controller->Pawn() == nullptr) continue;
+    const CombatPawn& pawn = *controller->Pawn();
+    const glm::vec3 at = pawn.GetTransform().Position();
+    std::snprintf(tail, sizeof tail, "; %s %d/%d HP at (%.3f, %.3f) level %d", pawn.FCPlayer.HeroName.c_str(),
+                  pawn.Health ? pawn.Health->HP : 0, pawn.Health ? pawn.Health->MaxHP : 0, static_cast<double>(at.x),
+                  static_cast<double>(at.y), pawn.Level());
+    text += tail;
+  }
+  Summary = text;
+  engine::Log::Info(Summary, this);
+  std::fprintf(stdout, "%s\n", Summary.c_str());
+  std::fflush(stdout);
+  for (const auto& controller : fighters_) {
+    if (controller) controller->bActive = false;
+  }
+}
+
+void RegisterCombatLabScene(engine::World& world) {
+  world.RegisterScene(kCombatLabScene, [](engine::World&) {
+    CombatLayers::Setup();
+    engine::GameObject* registry = engine::GameObject::Create("Configs");
+    registry->AddComponent<Configs>()->Load();
+    engine::GameObject::Create("CombatLab")->AddComponent<CombatLabDirector>();
+  });
+}
+
+}  // namespace QV

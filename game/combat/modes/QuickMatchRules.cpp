@@ -2,12 +2,14 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/math/MathUtil.h"
 #include "game/combat/modes/OpponentGeneration.h"
 #include "game/core/app/QVGameInstance.h"
+#include "game/core/config/Configs.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "game/core/profile/Stats.h"
 
@@ -44,6 +46,11 @@ std::optional<int> QuickMatchRules::GetTargetLevel(Vector2 Scale, float Perf, st
   return engine::MathUtil::RoundToInt(target);
 }
 
+std::optional<int> QuickMatchRules::GetTargetLevel(const QuickMatchCombatSettingsSO& Settings,
+                                                   std::optional<int> PlayerLevel) {
+  return GetTargetLevel(Settings.AILevelScaleByPerfomance, CurrentPerfomance(), PlayerLevel);
+}
+
 std::optional<QuickMatchRules::LevelRaise> QuickMatchRules::AdjustLevelForAI(int CurrentLevel,
                                                                              std::optional<int> TargetLevel) {
   if (!TargetLevel || CurrentLevel >= *TargetLevel) {
@@ -71,6 +78,20 @@ CombatStartData QuickMatchRules::GenerateStartData(const QuickMatchCombatSetting
       data.Players.push_back(std::move(*opponent));
     }
   }
+  return data;
+}
+
+CombatStartData QuickMatchRules::GenerateStartData(const QuickMatchCombatSettingsSO& Settings) {
+  if (QVGameInstance::Exist()) {
+    return GenerateStartData(Settings, CurrentPerfomance(), QVGameInstance::GetUserName(),
+                             QVGameInstance::GetUserMechData(), Configs::GetDefaultSkin());
+  }
+  // Without an instance the random mech lives in storage the next call overwrites, so the battle
+  // keeps a copy of its own.
+  auto mech = std::make_shared<Davud::FMech>(*QVGameInstance::GetUserMechData());
+  CombatStartData data =
+      GenerateStartData(Settings, 0.0f, QVGameInstance::GetUserName(), mech.get(), Configs::GetDefaultSkin());
+  data.Players.front().MechData = std::move(mech);
   return data;
 }
 

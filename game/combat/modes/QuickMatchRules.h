@@ -39,6 +39,8 @@ class QuickMatchRules {
   /// pawn level, rounded to the nearest, ties to even. None without a player pawn (no level) or
   /// when the scale is not a number.
   static std::optional<int> GetTargetLevel(Vector2 Scale, float Perf, std::optional<int> PlayerLevel);
+  /// As above with the settings' AILevelScaleByPerfomance and the profile's average.
+  static std::optional<int> GetTargetLevel(const QuickMatchCombatSettingsSO& Settings, std::optional<int> PlayerLevel);
   /// The raise for an opponent at `CurrentLevel`: only below the target, by the difference.
   /// Levels are never lowered.
   static std::optional<LevelRaise> AdjustLevelForAI(int CurrentLevel, std::optional<int> TargetLevel);
@@ -50,6 +52,11 @@ class QuickMatchRules {
   static CombatStartData GenerateStartData(const QuickMatchCombatSettingsSO& Settings, float Perf,
                                            std::string PlayerName, Davud::FMech* PlayerMech,
                                            const std::string& DefaultSkin);
+
+  /// As above for the application instance's player: its name, its profile's mech (shared) and
+  /// average performance, and the registry's default skin. Without an instance: "YOU", a random
+  /// mech owned by the record, performance 0.
+  static CombatStartData GenerateStartData(const QuickMatchCombatSettingsSO& Settings);
 
   /// After a counted kill: the human player's (killer UID 0) adds 1 to "QMTotalKills" through
   /// `UserStat`, or through the application instance's profile when empty (nothing without one).

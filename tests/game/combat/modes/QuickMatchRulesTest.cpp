@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/app/QVGameInstance.h"
 #include "game/core/catalog/CatalogTestSupport.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "support/CaseName.h"
@@ -195,6 +196,21 @@ TEST_F(QuickMatchStartFixture, EdgeCountsAndMissingData) {
       EXPECT_EQ(data.Players[i].MechData->ActiveSkin, c.Skins.empty() ? "DEFAULT" : c.Skins[0]);
     }
   }
+}
+
+TEST_F(QuickMatchStartFixture, WithoutAnApplicationInstanceTheBattleOwnsARandomMech) {
+  settings.ActiveMaxPlayers = {3, 3};
+  QV::CombatStartData data = QuickMatchRules::GenerateStartData(settings);
+  ASSERT_EQ(data.Players.size(), 3u);
+  EXPECT_EQ(data.Players[0].HeroName, "YOU");
+  ASSERT_NE(data.Players[0].MechData, nullptr);
+  const FMech kept = *data.Players[0].MechData;
+  // The neutral mech's storage is rewritten by the next request; the battle's copy is its own.
+  EXPECT_NE(data.Players[0].MechData.get(), QV::QVGameInstance::GetUserMechData());
+  QuickMatchRules::GenerateStartData(settings);
+  EXPECT_EQ(*data.Players[0].MechData, kept);
+  EXPECT_EQ(QuickMatchRules::GetTargetLevel(settings, 7),
+            QuickMatchRules::GetTargetLevel(settings.AILevelScaleByPerfomance, 0.0f, 7));
 }
 
 TEST(QuickMatchRulesTest, OnlyThePlayersKillsCountTowardsTheTotal) {

@@ -134,7 +134,7 @@ struct NoWeightedDraw {
   const char* Name;
   std::vector<GachaItem> Entries;
 };
-void PrintTo(const BadWeights& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const NoWeightedDraw& c, std::ostream* os) { *os << c.Name; }
 
 class GachaNoWeightedDrawTest : public GachaTest, public testing::WithParamInterface<NoWeightedDraw> {};
 

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/math/Random.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/catalog/CatalogTestSupport.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
@@ -169,6 +171,20 @@ TEST_F(QuickMatchStartFixture, StrongPlayersMeetFullerAndRarerMechs) {
     EXPECT_EQ(mech.Base->Rarity, ERarity::UNCOMMON);
     EXPECT_EQ(mech.LGun->Rarity, ERarity::UNCOMMON);
   }
+}
+
+TEST_F(QuickMatchStartFixture, SameSeedSameOpponents) {
+  auto make = [&](std::uint32_t seed) {
+    engine::Random::InitState(seed);
+    return QuickMatchRules::GenerateStartData(settings, 0.6f, "Ada", &player, "DEFAULT");
+  };
+  auto summary = [](const QV::CombatStartData& data) {
+    std::vector<std::pair<std::string, FMech>> out;
+    for (const QV::FCombatPlayer& p : data.Players) out.emplace_back(p.HeroName, *p.MechData);
+    return out;
+  };
+  EXPECT_EQ(summary(make(5)), summary(make(5)));
+  EXPECT_NE(summary(make(5)), summary(make(6)));
 }
 
 TEST_F(QuickMatchStartFixture, EdgeCountsAndMissingData) {

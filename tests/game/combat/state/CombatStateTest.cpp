@@ -218,3 +218,89 @@ TEST(CombatStateTest, InitialisationStartsFreshStatisticsAndKeepsTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Drives the state as the game mode does: a death's kill bookkeeping, then, once it has played
+/// out, either a reused opponent (one player fewer to come) or a settled place.
+struct BattleScript {
+  explicit BattleScript(CombatState& s) : state(s) {}
+
+  void Death(int victim, int killer) {
+    state.SetHeroAlive(victim, false);
+    state.OnHeroKill(killer, victim);
+    if (victim != 0 && state.ToSpawnAmount() > 0) {
+      state.ActiveMaxPlayers.x += 1;
+      state.SetHeroAlive(victim, true);
+      return;
+    }
+    state.OnHeroDead(victim);
+    if (victim != 0) state.RemovePawn(victim);
+  }
+
+  CombatState& state;
+};
+
+TEST(CombatStateTest, WholeBattleFromFirstBloodToTheLastMechStanding) {
+  // Eight fight at once out of ten: the first two opponents to die come back as new ones.
+  CombatState state = StateWith({8, 10}, Heroes(8, 0));
+  state.bRunning = true;
+  double now = 0.0;
+  state.CStatistics.Clock = [&now] { return now; };
+  BattleScript script(state);
+
+  struct Step {
+    int Victim;
+    int Killer;
+    int Remained;
+    EResult End;
+  };
+  const Step steps[] = {
+      {3, 0, 9, EResult::NONE},  // the player's first blood; opponent 3 is reused
+      {4, 4, 8, EResult::NONE},  // opponent 4 dies in the zone and is reused: no kill
+      {5, 0, 7, EResult::NONE},  // nothing left to come: places from here on
+      {6, 2, 6, EResult::NONE}, {7, 2, 5, EResult::NONE}, {1, 0, 4, EResult::NONE},
+      {2, 3, 3, EResult::NONE}, {3, 4, 2, EResult::NONE}, {4, 0, 1, EResult::WIN},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE("opponent " + std::to_string(step.Victim) + " killed by " + std::to_string(step.Killer));
+    now += 4.0;
+    script.Death(step.Victim, step.Killer);
+    EXPECT_EQ(state.RemainedPlayersCount(), step.Remained);
+    EXPECT_EQ(state.IsCombatEnd(), step.End);
+  }
+  EXPECT_EQ(state.ToSpawnAmount(), 0);
+
+  const QV::CombatPlayerStatistics player = state.GetPlayerStatistics();
+  EXPECT_EQ(player.Place, 1);
+  EXPECT_EQ(player.Kills, 4);
+  EXPECT_FLOAT_EQ(player.Perfomance, 1.0f);
+  ASSERT_TRUE(player.Achievements.has_value());
+  // Kills at 4, 12 (8 s later: a streak of 2) and 24, 36 s (gaps of 12 s restart it).
+  EXPECT_EQ(*player.Achievements, (std::vector<std::string>{"FirstBlood", "Doublekill"}));
+  // The opponent that died first without a later life placed 8th of the ten.
+  EXPECT_EQ(state.CStatistics.Find(5)->Place, 8);
+  EXPECT_EQ(state.CStatistics.Find(4)->Kills, 1);
+  // The last opponent's death leaves the player alone, so the open place is 1 for both; only
+  // the player's place is ever read.
+  EXPECT_EQ(state.CStatistics.Find(4)->Place, 1);
+  EXPECT_EQ(state.CStatistics.Find(2)->Place, 4);
+}
+
+TEST(CombatStateTest, PlayerDeathLosesAtOnceUnlessAnOfferIsPending) {
+  CombatState state = StateWith({10, 10}, Heroes(10, 0));
+  state.bRunning = true;
+  BattleScript script(state);
+  script.Death(7, 0);
+  script.Death(0, 3);
+  // Eight opponents remain and the player is dead: places 9 and 10 taken, the player's 9th.
+  EXPECT_EQ(state.CStatistics.Find(0)->Place, 9);
+  EXPECT_EQ(state.CStatistics.Find(7)->Place, 10);
+  state.bPlayerReviveIsInProgress = true;
+  EXPECT_EQ(state.IsCombatEnd(), EResult::NONE);
+  state.bPlayerReviveIsInProgress = false;
+  EXPECT_EQ(state.IsCombatEnd(), EResult::LOSE);
+  EXPECT_NEAR(state.GetPlayerStatistics().Perfomance, 0.7f * 2.0f / 10.0f + 0.3f * 1.0f / 2.0f, 1e-6f);
+}
+
+}  // namespace

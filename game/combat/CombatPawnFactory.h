@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/combat/pawns/FCombatPlayer.h"
+#include "game/combat/state/FCombatPlayer.h"
 #include "game/core/catalog/FGun.h"
 
 namespace engine {

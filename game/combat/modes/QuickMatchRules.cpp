@@ -12,6 +12,7 @@
 #include "game/core/config/Configs.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "game/core/profile/Stats.h"
+#include "game/core/profile/User.h"
 
 namespace QV {
 
@@ -83,14 +84,18 @@ CombatStartData QuickMatchRules::GenerateStartData(const QuickMatchCombatSetting
 
 CombatStartData QuickMatchRules::GenerateStartData(const QuickMatchCombatSettingsSO& Settings) {
   if (QVGameInstance::Exist()) {
-    return GenerateStartData(Settings, CurrentPerfomance(), QVGameInstance::GetUserName(),
-                             QVGameInstance::GetUserMechData(), Configs::GetDefaultSkin());
+    // The player fights with the profile's own mech record, so what the battle changes on it is
+    // what the profile keeps.
+    User* user = QVGameInstance::I()->Usr.Get();
+    if (user != nullptr && user->Data.MyMech.has_value()) {
+      return GenerateStartData(Settings, CurrentPerfomance(), QVGameInstance::GetUserName(), &*user->Data.MyMech,
+                               Configs::GetDefaultSkin());
+    }
   }
-  // Without an instance the random mech lives in storage the next call overwrites, so the battle
-  // keeps a copy of its own.
-  auto mech = std::make_shared<Davud::FMech>(*QVGameInstance::GetUserMechData());
-  CombatStartData data =
-      GenerateStartData(Settings, 0.0f, QVGameInstance::GetUserName(), mech.get(), Configs::GetDefaultSkin());
+  // Without a player's record the battle keeps a mech of its own.
+  auto mech = std::make_shared<Davud::FMech>(QVGameInstance::GetUserMechData());
+  CombatStartData data = GenerateStartData(Settings, QVGameInstance::Exist() ? CurrentPerfomance() : 0.0f,
+                                           QVGameInstance::GetUserName(), mech.get(), Configs::GetDefaultSkin());
   data.Players.front().MechData = std::move(mech);
   return data;
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/combat/pawns/FCombatPlayer.h"
+#include "game/combat/state/FCombatPlayer.h"
 
 namespace engine {
 class Collider2D;

@@ -221,8 +221,7 @@ TEST_F(QuickMatchStartFixture, WithoutAnApplicationInstanceTheBattleOwnsARandomM
   EXPECT_EQ(data.Players[0].HeroName, "YOU");
   ASSERT_NE(data.Players[0].MechData, nullptr);
   const FMech kept = *data.Players[0].MechData;
-  // The neutral mech's storage is rewritten by the next request; the battle's copy is its own.
-  EXPECT_NE(data.Players[0].MechData.get(), QV::QVGameInstance::GetUserMechData());
+  // Another request makes another mech; the battle's copy is its own.
   QuickMatchRules::GenerateStartData(settings);
   EXPECT_EQ(*data.Players[0].MechData, kept);
   EXPECT_EQ(QuickMatchRules::GetTargetLevel(settings, 7),

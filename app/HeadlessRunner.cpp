@@ -31,7 +31,7 @@ constexpr const char* kRunCountKey = "HeadlessRuns";
 
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const FrameLoop& loop) {
   const engine::DataDirResult dataDir = engine::DataDir::Resolve(options.DataDir);
   if (!dataDir.Ok) {
     err << "quorvel: no usable data folder: " << dataDir.Error << "\n";
@@ -87,7 +87,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
-  for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+  const LoopResult looped = loop ? loop(world, frames) : LoopResult{};
+  if (!looped.Ran) {
+    for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+  }
 
   engine::Prefs::SetInt(kRunCountKey, engine::Prefs::GetInt(kRunCountKey, 0) + 1);
   const bool saved = engine::Prefs::Save();
@@ -100,12 +103,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
   char summary[320];
   std::snprintf(summary, sizeof summary,
-                "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
-                world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
+                "quorvel: %s run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
+                looped.Ran ? "window" : "headless", world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
                 world.Clock().UnscaledTime, seed, world.ObjectCount(), playerAt, engine::Prefs::GetInt(kRunCountKey, 0),
                 saved ? "" : " (preferences not saved)");
   out << summary << "\n";
-  return saved ? 0 : 1;
+  if (!saved) return 1;
+  return looped.ExitCode;
 }
 
 }  // namespace qvapp

@@ -26,6 +26,19 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_FLOAT_EQ(r.Parsed->Step, 0.02f);
   EXPECT_EQ(r.Parsed->Scene, "Lobby");
   EXPECT_EQ(r.Parsed->AssetsDir, "/opt/qv");
+  EXPECT_TRUE(r.Parsed->Headless);
+  EXPECT_TRUE(r.Parsed->SecondsGiven);
+}
+
+TEST(CommandLineTest, AWindowRunIsTheDefaultAndMayEndInAScreenshot) {
+  const auto plain = qvapp::ParseCommandLine({});
+  ASSERT_TRUE(plain.Parsed) << plain.Error;
+  EXPECT_FALSE(plain.Parsed->Headless);
+  EXPECT_FALSE(plain.Parsed->SecondsGiven);  // a window stays open until closed
+  EXPECT_TRUE(plain.Parsed->Screenshot.empty());
+  const auto shot = qvapp::ParseCommandLine({"--seconds", "2", "--screenshot", "out.png"});
+  ASSERT_TRUE(shot.Parsed) << shot.Error;
+  EXPECT_EQ(shot.Parsed->Screenshot, "out.png");
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -44,6 +57,8 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"--step", "0"}, "--step takes"},
       {{"--data-dir="}, "--data-dir needs a folder"},
       {{"seconds"}, "unknown option 'seconds'"},
+      {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window run"},
   };
   for (const auto& c : cases) {
     const auto r = qvapp::ParseCommandLine(c.args);

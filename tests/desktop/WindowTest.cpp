@@ -1,0 +1,240 @@
+// The window as a player meets it: a real window (under Xvfb in CI) drawing the loading scene, a
+// click through the window's own events, labels set in a real font. Where no window can open the
+// cases skip, saying so; with QV_REQUIRE_WINDOW set (the Xvfb run) they fail instead.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/desktop/Desktop.h"
+#include "engine/desktop/UiDrawList.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UiDriver.h"
+#include "framework/persistence/Persistence.h"
+#include "game/core/app/LoadingScene.h"
+#include "game/core/app/TermsPanel.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::desktop::Desktop;
+using engine::desktop::Pixels;
+
+constexpr const char* kAccept = "LoadingCanvas/TermsPanel/AcceptButton";
+constexpr const char* kTermsText = "LoadingCanvas/TermsPanel/Text";
+
+float Brightness(glm::vec4 c) { return (c.r + c.g + c.b) / 3.0f; }
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    world().AddSystem(engine::FramePhase::Input, [] { engine::Input::BeginFrame(); });
+    engine::EventSystem::Of(world()).SetReadsInput(true);
+    engine::desktop::DesktopSettings settings;
+    settings.Paced = false;
+    settings.FontPath = QV_FONT_FILE;
+    std::string error;
+    desktop_ = Desktop::Open(world(), settings, error);
+    if (!desktop_) {
+      if (std::getenv("QV_REQUIRE_WINDOW") != nullptr) FAIL() << "no window could open: " << error;
+      GTEST_SKIP() << "no window can open here (" << error << "); run under xvfb-run to see these cases";
+    }
+  }
+
+  engine::World& world() { return tw_.World(); }
+
+  void Frame() {
+    ASSERT_TRUE(desktop_->PumpEvents());
+    tw_.Step();
+  }
+  template <class F>
+  bool FrameUntil(F&& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+
+  /// Starts the game's loading scene with the real content, as the executable does.
+  void StartLoadingScene() {
+    const std::filesystem::path assets(QV_SOURCE_ASSETS_DIR);
+    engine::AssetRegistry::Of(world()).SetRoot(assets);
+    HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
+    QV::RegisterLoadingScene(world());
+    ASSERT_TRUE(world().LoadScene(QV::kLoadingScene));
+  }
+
+  /// A mouse button through the window's event queue, at an engine screen point.
+  void Mouse(glm::vec2 screen, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = desktop_->WindowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    const glm::ivec2 window = desktop_->WindowSize();
+    const glm::ivec2 drawable = desktop_->DrawableSize();
+    e.button.x = static_cast<int>(screen.x * static_cast<float>(window.x) / static_cast<float>(drawable.x));
+    e.button.y = static_cast<int>((static_cast<float>(drawable.y) - screen.y) * static_cast<float>(window.y) /
+                                  static_cast<float>(drawable.y));
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  /// Counts the bright pixels inside and outside (within `margin` pixels around) a rectangle.
+  static std::pair<int, int> BrightInAndAround(const Pixels& shot, const engine::Rect& r, int margin,
+                                               float threshold) {
+    int inside = 0;
+    int outside = 0;
+    const int x0 = static_cast<int>(r.Min.x) - margin;
+    const int x1 = static_cast<int>(r.Max().x) + margin;
+    const int y0 = static_cast<int>(r.Min.y) - margin;
+    const int y1 = static_cast<int>(r.Max().y) + margin;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (Brightness(shot.AtScreen(x, y)) < threshold) continue;
+        const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        (r.Contains(centre) ? inside : outside)++;
+      }
+    }
+    return {inside, outside};
+  }
+
+  qvtest::TestWorld tw_;
+  std::unique_ptr<Desktop> desktop_;
+};
+
+TEST_F(WindowTest, OpensAtTheDefaultSizeAndTheScreenFollowsTheWindow) {
+  EXPECT_EQ(desktop_->DrawableSize(), glm::ivec2(1280, 720));
+  EXPECT_EQ(engine::Screen::Width(), 1280);
+  EXPECT_EQ(engine::Screen::Height(), 720);
+  Frame();
+  EXPECT_EQ(desktop_->FramesDrawn(), 1);
+}
+
+TEST_F(WindowTest, TermsPanelIsDrawnWhereTheDriverSaysAndAClickInTheWindowAcceptsIt) {
+  StartLoadingScene();
+  engine::UiDriver ui(world());
+  ASSERT_TRUE(FrameUntil([&] { return ui.CanPress(kAccept).Ok(); }, 900)) << ui.CanPress(kAccept).Reason;
+  // Let the panel finish fading in, then look at the last frame.
+  for (int i = 0; i < 45; ++i) Frame();
+  const Pixels shot = desktop_->ReadPixels();
+  ASSERT_EQ(shot.Width, 1280);
+
+  const engine::Rect button = engine::RectTransform::Of(*ui.Find(kAccept)).ScreenRect();
+  const glm::vec2 centre = ui.CenterOf(kAccept);
+  // The button's face (white) fills its rectangle; just around it is the panel's dark backdrop.
+  const auto [faceIn, faceOut] = BrightInAndAround(shot, button, 8, 0.9f);
+  const float area = button.Width() * button.Height();
+  EXPECT_GT(static_cast<float>(faceIn), 0.8f * area) << "button at " << centre.x << "," << centre.y;
+  EXPECT_EQ(faceOut, 0);
+  const glm::vec4 backdrop = shot.AtScreen(static_cast<int>(centre.x), static_cast<int>(button.Max().y) + 20);
+  EXPECT_LT(Brightness(backdrop), 0.1f);
+  // The terms text is drawn inside its own rectangle.
+  const engine::Rect text = engine::RectTransform::Of(*ui.Find(kTermsText)).ScreenRect();
+  const auto [textIn, textOut] = BrightInAndAround(shot, text, 12, 0.5f);
+  EXPECT_GT(textIn, 100);
+  EXPECT_EQ(textOut, 0);
+
+  ASSERT_EQ(engine::Prefs::GetInt(QV::TermsPanel::kTermsAcceptedPref, 0), 0);
+  Mouse(centre, true);
+  Frame();
+  Mouse(centre, false);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Prefs::GetInt(QV::TermsPanel::kTermsAcceptedPref, 0), 1);
+  EXPECT_FALSE(ui.CanPress(kAccept).Ok());
+}
+
+}  // namespace
+
+// Labels set in the real font: every text pixel falls inside the label's rectangle, where its
+// alignment puts it, however long the text.
+struct AlignCase {
+  const char* Label;
+  engine::TextAnchor Anchor;
+  glm::vec2 Expected;  // where the text's pixels gather, as a fraction of the box (0,0 bottom-left)
+};
+
+void PrintTo(const AlignCase& c, std::ostream* out) { *out << c.Label; }
+
+class WindowTextTest : public WindowTest, public testing::WithParamInterface<AlignCase> {};
+
+TEST_P(WindowTextTest, TextPixelsStayInsideTheLabelAtItsAlignment) {
+  engine::Canvas* canvas = engine::UI::CreateCanvas("Canvas", 0);
+  canvas->SetScaleMode(engine::Canvas::ScaleMode::ConstantPixelSize);
+  engine::GameObject* back = engine::UI::CreateElement("Back", &canvas->Owner());
+  engine::RectTransform::Of(*back).SetAnchors({0, 0}, {1, 1});
+  engine::RectTransform::Of(*back).SetSizeDelta({0, 0});
+  back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+  engine::GameObject* go = engine::UI::CreateElement("Label", &canvas->Owner());
+  engine::RectTransform& rect = engine::RectTransform::Of(*go);
+  rect.SetSizeDelta({400.0f, 200.0f});
+  rect.SetAnchoredPosition({0.0f, 0.0f});
+  auto* text = go->AddComponent<engine::Text>();
+  text->SetFontSize(30);
+  text->SetAlignment(GetParam().Anchor);
+  text->SetText("Short");
+  engine::GameObject* longer = engine::UI::CreateElement("Overflowing", &canvas->Owner());
+  engine::RectTransform& longRect = engine::RectTransform::Of(*longer);
+  longRect.SetSizeDelta({300.0f, 60.0f});
+  longRect.SetAnchoredPosition({0.0f, -250.0f});
+  auto* overflowing = longer->AddComponent<engine::Text>();
+  overflowing->SetFontSize(30);
+  overflowing->SetAlignment(GetParam().Anchor);
+  overflowing->SetText("Many words that wrap onto far more lines than this small label has room for");
+  Frame();
+  const Pixels shot = desktop_->ReadPixels();
+
+  const engine::Rect box = rect.ScreenRect();
+  glm::vec2 sum(0.0f);
+  int count = 0;
+  int outside = 0;
+  for (int y = static_cast<int>(box.Min.y) - 40; y < static_cast<int>(box.Max().y) + 40; ++y) {
+    for (int x = static_cast<int>(box.Min.x) - 40; x < static_cast<int>(box.Max().x) + 40; ++x) {
+      if (Brightness(shot.AtScreen(x, y)) < 0.3f) continue;
+      const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      if (!box.Contains(p)) {
+        ++outside;
+        continue;
+      }
+      sum += (p - box.Min) / box.Size;
+      ++count;
+    }
+  }
+  ASSERT_GT(count, 50) << "no text drawn";
+  EXPECT_EQ(outside, 0);
+  const glm::vec2 centre = sum / static_cast<float>(count);
+  EXPECT_NEAR(centre.x, GetParam().Expected.x, 0.12f);
+  EXPECT_NEAR(centre.y, GetParam().Expected.y, 0.12f);
+  // Glyphs, not a filled block: most of the box stays dark.
+  EXPECT_LT(count, static_cast<int>(0.2f * box.Width() * box.Height()));
+
+  const auto [in, out] = BrightInAndAround(shot, longRect.ScreenRect(), 30, 0.3f);
+  EXPECT_GT(in, 100);
+  EXPECT_EQ(out, 0) << "overflowing text drawn outside its label";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, WindowTextTest,
+    testing::Values(AlignCase{"UpperLeft", engine::TextAnchor::UpperLeft, {0.1f, 0.92f}},
+                    AlignCase{"MiddleCenter", engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}},
+                    AlignCase{"LowerRight", engine::TextAnchor::LowerRight, {0.9f, 0.08f}}),
+    [](const testing::TestParamInfo<AlignCase>& p) { return std::string(p.param.Label); });

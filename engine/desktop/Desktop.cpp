@@ -200,9 +200,13 @@ unsigned Desktop::WindowId() const { return SDL_GetWindowID(sdl_->Window); }
 bool Desktop::IsFullscreen() const { return (SDL_GetWindowFlags(sdl_->Window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Desktop::SetFullscreen(bool fullscreen) {
+  if (fullscreen == IsFullscreen()) return;
+  if (fullscreen) SDL_GetWindowSize(sdl_->Window, &windowed_.x, &windowed_.y);
   if (SDL_SetWindowFullscreen(sdl_->Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
   }
+  // Without a window manager nobody gives the window its old size back.
+  if (!fullscreen && windowed_.x > 0 && windowed_.y > 0) SDL_SetWindowSize(sdl_->Window, windowed_.x, windowed_.y);
   FollowSize();
 }
 

@@ -94,6 +94,7 @@ class Desktop {
   std::set<KeyCode> held_;
   bool pointerDown_ = false;
   glm::vec2 pointer_{0.0f};
+  glm::ivec2 windowed_{0};  // the window's size before it went full screen
   double nextFrame_ = 0.0;
 };
 

@@ -238,3 +238,159 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignCase{"MiddleCenter", engine::TextAnchor::MiddleCenter, {0.5f, 0.5f}},
                     AlignCase{"LowerRight", engine::TextAnchor::LowerRight, {0.9f, 0.08f}}),
     [](const testing::TestParamInfo<AlignCase>& p) { return std::string(p.param.Label); });
+
+// Everything a script can feed, the window feeds: keys, the pointer, the joystick axis.
+class WindowInputTest : public WindowTest {
+ protected:
+  void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = desktop_->WindowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void WindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = desktop_->WindowId();
+    e.window.event = static_cast<Uint8>(id);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+};
+
+TEST_F(WindowInputTest, KeysReachTheEngineByTheirPlaceAndFocusLossReleasesThem) {
+  Key(SDL_SCANCODE_W, true);
+  Key(SDL_SCANCODE_D, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::W));
+  EXPECT_EQ(engine::Input::KeyboardAxis(), glm::vec2(1.0f, 1.0f));
+  Key(SDL_SCANCODE_D, false);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::D));
+  EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::W));
+  EXPECT_EQ(engine::Input::MovementAxis(), glm::vec2(0.0f, 1.0f));
+
+  // The player switches away while holding W: the key must not stay held.
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::W));
+  EXPECT_FALSE(engine::Input::AnyKey());
+}
+
+TEST_F(WindowInputTest, KeyTableCoversTheScriptsKeys) {
+  const struct {
+    SDL_Scancode Code;
+    engine::KeyCode Key;
+  } table[] = {{SDL_SCANCODE_A, engine::KeyCode::A},         {SDL_SCANCODE_Z, engine::KeyCode::Z},
+               {SDL_SCANCODE_0, engine::KeyCode::Alpha0},    {SDL_SCANCODE_1, engine::KeyCode::Alpha1},
+               {SDL_SCANCODE_9, engine::KeyCode::Alpha9},    {SDL_SCANCODE_F1, engine::KeyCode::F1},
+               {SDL_SCANCODE_F12, engine::KeyCode::F12},     {SDL_SCANCODE_SPACE, engine::KeyCode::Space},
+               {SDL_SCANCODE_ESCAPE, engine::KeyCode::Escape}, {SDL_SCANCODE_UP, engine::KeyCode::UpArrow},
+               {SDL_SCANCODE_LEFT, engine::KeyCode::LeftArrow}, {SDL_SCANCODE_RCTRL, engine::KeyCode::RightControl},
+               {SDL_SCANCODE_GRAVE, engine::KeyCode::BackQuote}, {SDL_SCANCODE_CAPSLOCK, engine::KeyCode::None}};
+  for (const auto& row : table) {
+    EXPECT_EQ(engine::desktop::KeyFromScancode(row.Code), row.Key) << SDL_GetScancodeName(row.Code);
+  }
+}
+
+TEST_F(WindowInputTest, TheMouseIsTheFingerInTheEnginesScreenPoints) {
+  const glm::vec2 at(100.5f, 720.0f - 40.5f);  // window pixel (100, 40) from the top-left
+  for (int i = 0; i < 5; ++i) Frame();  // the display's own first events (the pointer entering)
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = desktop_->WindowId();
+  move.motion.x = 100;
+  move.motion.y = 40;
+  ASSERT_EQ(SDL_PushEvent(&move), 1);
+  Frame();
+  EXPECT_EQ(engine::Input::PointerPosition(), at);
+  EXPECT_FALSE(engine::Input::GetPointer());  // hovering is not touching
+  Mouse(at, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetPointerDown());
+  EXPECT_EQ(engine::Input::PointerPosition(), at);
+  // Other buttons are not the finger.
+  SDL_Event right{};
+  right.type = SDL_MOUSEBUTTONUP;
+  right.button.windowID = desktop_->WindowId();
+  right.button.button = SDL_BUTTON_RIGHT;
+  ASSERT_EQ(SDL_PushEvent(&right), 1);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetPointer());
+  Mouse(at, false);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetPointerUp());
+}
+
+TEST_F(WindowInputTest, AGameControllersLeftStickIsTheJoystickAndItMayComeAndGo) {
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual controllers in this SDL: " << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  Frame();  // the controller is seen arriving
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0);
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768), 0);  // pushed up
+  Frame();
+  Frame();
+  const glm::vec2 axis = engine::Input::JoystickAxis();
+  EXPECT_NEAR(axis.x, 0.7071f, 0.01f);
+  EXPECT_NEAR(axis.y, 0.7071f, 0.01f);
+  EXPECT_EQ(engine::Input::MovementAxis(), axis);
+
+  // A stick resting a little off centre reads as centred.
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 2000), 0);
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0), 0);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::JoystickAxis(), glm::vec2(0.0f));
+
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768), 0);
+  Frame();
+  Frame();
+  EXPECT_LT(engine::Input::JoystickAxis().x, -0.9f);
+  // Unplugged while pushed: the mech must not keep walking.
+  SDL_JoystickClose(stick);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::JoystickAxis(), glm::vec2(0.0f));
+}
+
+TEST_F(WindowInputTest, TheScreenFollowsAResizedWindow) {
+  SDL_Window* window = SDL_GetWindowFromID(desktop_->WindowId());
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 800, 600);
+  for (int i = 0; i < 30 && engine::Screen::Width() != 800; ++i) {
+    SDL_Delay(10);
+    Frame();
+  }
+  EXPECT_EQ(desktop_->DrawableSize(), glm::ivec2(800, 600));
+  EXPECT_EQ(engine::Screen::Width(), 800);
+  EXPECT_EQ(engine::Screen::Height(), 600);
+  EXPECT_EQ(desktop_->ReadPixels().Width, 800);
+}
+
+TEST_F(WindowInputTest, F11SwitchesFullScreenAndBack) {
+  Key(SDL_SCANCODE_F11, true);
+  Key(SDL_SCANCODE_F11, false);
+  Frame();
+  EXPECT_TRUE(desktop_->IsFullscreen());
+  for (int i = 0; i < 30 && engine::Screen::Width() == 1280; ++i) {
+    SDL_Delay(10);
+    Frame();
+  }
+  EXPECT_EQ(glm::ivec2(engine::Screen::Width(), engine::Screen::Height()), desktop_->DrawableSize());
+  EXPECT_NE(engine::Screen::Width(), 1280);
+  Key(SDL_SCANCODE_F11, true);
+  Key(SDL_SCANCODE_F11, false);
+  for (int i = 0; i < 100 && engine::Screen::Width() != 1280; ++i) {
+    SDL_Delay(10);
+    Frame();
+  }
+  EXPECT_FALSE(desktop_->IsFullscreen());
+  EXPECT_EQ(desktop_->DrawableSize(), glm::ivec2(1280, 720));
+  EXPECT_EQ(engine::Screen::Width(), 1280);
+}

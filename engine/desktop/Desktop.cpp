@@ -111,20 +111,29 @@ struct Desktop::Sdl {
 };
 
 std::unique_ptr<Desktop> Desktop::Open(World& world, const DesktopSettings& settings, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
-    return nullptr;
-  }
   // SDL falls back to drawing off screen where there is no display; a player would see nothing,
-  // so that counts as no display unless it was asked for by name.
-  const char* driver = SDL_GetCurrentVideoDriver();
+  // so that counts as no display unless it was asked for by name. With an X display named, a
+  // failed first connection (a display server still busy with the last window) is tried again.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const std::string driverName = driver != nullptr ? driver : "";
-  if ((driverName == "offscreen" || driverName == "dummy" || driverName == "evdev") &&
-      (asked == nullptr || driverName != asked)) {
-    error = "no display (only SDL's '" + driverName + "' video driver is available)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    return nullptr;
+  const bool haveX = SDL_getenv("DISPLAY") != nullptr && asked == nullptr;
+  std::string driverName;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const int status = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (attempt > 0) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = status == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    driverName = driver != nullptr ? driver : "";
+    const bool onScreen = status == 0 && driverName != "offscreen" && driverName != "dummy" &&
+                          driverName != "evdev";
+    if (status == 0 && (onScreen || (asked != nullptr && driverName == asked))) break;
+    const std::string why = status != 0 ? SDL_GetError()
+                                        : "only SDL's '" + driverName + "' video driver is available";
+    if (status == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (!haveX || attempt >= 3) {
+      error = "no display (" + why + ")";
+      return nullptr;
+    }
+    SDL_Delay(50);
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

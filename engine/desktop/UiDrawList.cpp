@@ -67,6 +67,21 @@ std::vector<glm::vec2> Box(float x0, float y0, float x1, float y1) {
   return {{x0, y0}, {x0, y1}, {x1, y1}, {x0, y0}, {x1, y1}, {x1, y0}};
 }
 
+/// The unit square as an n x n grid of cells: colours blended per vertex then follow a
+/// four-corner gradient closely instead of along one diagonal.
+std::vector<glm::vec2> Grid(int n) {
+  std::vector<glm::vec2> out;
+  const float step = 1.0f / static_cast<float>(n);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const auto cell = Box(static_cast<float>(i) * step, static_cast<float>(j) * step, static_cast<float>(i + 1) * step,
+                            static_cast<float>(j + 1) * step);
+      out.insert(out.end(), cell.begin(), cell.end());
+    }
+  }
+  return out;
+}
+
 struct Walk {
   std::vector<UiDrawItem>* Out = nullptr;
   std::vector<Rect> Clips;
@@ -116,10 +131,13 @@ struct Walk {
         corners = {at(lo), at({lo.x, hi.y}), at(hi), at({hi.x, lo.y})};
       }
     }
+    const auto* corners4 = go.GetComponent<Gradient4>();
+    const bool fourCorners = corners4 != nullptr && corners4->Enabled();
     const std::vector<glm::vec2> uvs =
         image.GetType() == Image::Type::Filled
             ? FillTriangles(image.GetFillMethod(), image.FillAmount(), image.FillOrigin(), image.FillClockwise())
-            : Box(0.0f, 0.0f, 1.0f, 1.0f);
+        : fourCorners ? Grid(8)
+                      : Box(0.0f, 0.0f, 1.0f, 1.0f);
     if (uvs.empty()) return;
     UiDrawItem item;
     item.What = UiDrawItem::Kind::Triangles;

@@ -174,12 +174,13 @@ TEST_F(UiDrawListTest, ImagesCarryTheirRectangleColourGroupAlphaAndGradients) {
   const auto items = Items();
   ASSERT_EQ(items.size(), 1u);
   const UiDrawItem& item = items[0];
-  ASSERT_EQ(item.Vertices.size(), 6u);
+  ASSERT_GE(item.Vertices.size(), 6u);
   glm::vec2 lo(1e9f), hi(-1e9f);
   for (const auto& v : item.Vertices) {
     lo = glm::min(lo, v.Position);
     hi = glm::max(hi, v.Position);
-    const glm::vec4 corner = v.Uv.y > 0.5f ? (v.Uv.x < 0.5f ? red : green) : (v.Uv.x < 0.5f ? blue : white);
+    // Blended across the rectangle from its four corners.
+    const glm::vec4 corner = glm::mix(glm::mix(blue, white, v.Uv.x), glm::mix(red, green, v.Uv.x), v.Uv.y);
     const glm::vec4 want = glm::vec4(1.0f, 0.5f, 0.25f, 0.4f) * corner;
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(v.Color[k], want[k], 1e-5f) << "uv " << v.Uv.x << "," << v.Uv.y;
   }

@@ -22,7 +22,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Gradient4.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
@@ -393,4 +395,87 @@ TEST_F(WindowInputTest, F11SwitchesFullScreenAndBack) {
   EXPECT_FALSE(desktop_->IsFullscreen());
   EXPECT_EQ(desktop_->DrawableSize(), glm::ivec2(1280, 720));
   EXPECT_EQ(engine::Screen::Width(), 1280);
+}
+
+// Images as a person sees them: sprites from their files, fills, gradients, group alpha, masks
+// and the order canvases are drawn in.
+TEST_F(WindowTest, ImagesShowTheirSpriteFillGradientAlphaAndMask) {
+  // A sprite file: left half red, right half blue.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("qv-sprite-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+  Pixels sprite;
+  sprite.Width = 8;
+  sprite.Height = 4;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool left = x < 4;
+      sprite.Rgba.insert(sprite.Rgba.end(), {std::uint8_t(left ? 255 : 0), 0, std::uint8_t(left ? 0 : 255), 255});
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(sprite.WritePng(file.string(), error)) << error;
+  auto spriteRecord = std::make_shared<engine::Sprite>();
+  spriteRecord->Name = "halves";
+  spriteRecord->Path = file.string();
+  spriteRecord->Width = 8;
+  spriteRecord->Height = 4;
+
+  engine::Canvas* canvas = engine::UI::CreateCanvas("Canvas", 0);
+  canvas->SetScaleMode(engine::Canvas::ScaleMode::ConstantPixelSize);
+  auto place = [&](const char* name, engine::GameObject* parent, glm::vec2 at, glm::vec2 size) {
+    engine::GameObject* go = engine::UI::CreateElement(name, parent);
+    engine::RectTransform& r = engine::RectTransform::Of(*go);
+    r.SetAnchors({0, 0}, {0, 0});
+    r.SetPivot({0, 0});
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(at);
+    return go;
+  };
+  engine::GameObject* root = &canvas->Owner();
+  place("Sprite", root, {0, 0}, {200, 100})->AddComponent<engine::Image>()->SetSprite(spriteRecord);
+  auto* fill = place("Fill", root, {300, 0}, {200, 100})->AddComponent<engine::Image>();
+  fill->SetColor({0, 1, 0, 1});
+  fill->SetType(engine::Image::Type::Filled);
+  fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  fill->SetFillAmount(0.25f);
+  engine::GameObject* grad = place("Gradient", root, {600, 0}, {200, 100});
+  grad->AddComponent<engine::Image>();
+  grad->AddComponent<engine::Gradient4>()->SetColors({1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1});
+  engine::GameObject* faded = place("Faded", root, {900, 0}, {200, 100});
+  faded->AddComponent<engine::Image>();
+  faded->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
+  engine::GameObject* view = place("View", root, {0, 300}, {100, 100});
+  view->AddComponent<engine::RectMask2D>();
+  place("Content", view, {0, 0}, {300, 100})->AddComponent<engine::Image>()->SetColor({1, 1, 0, 1});
+  engine::Canvas* popup = engine::UI::CreateCanvas("Popup", 10);
+  popup->SetScaleMode(engine::Canvas::ScaleMode::ConstantPixelSize);
+  place("Cover", &popup->Owner(), {600, 300}, {100, 100})->AddComponent<engine::Image>()->SetColor({1, 0, 1, 1});
+  // Drawn before the popup although later in the hierarchy: its canvas sorts lower.
+  engine::Canvas* under = engine::UI::CreateCanvas("Under", 0);
+  under->SetScaleMode(engine::Canvas::ScaleMode::ConstantPixelSize);
+  place("Below", &under->Owner(), {600, 300}, {100, 100})->AddComponent<engine::Image>()->SetColor({0, 1, 1, 1});
+  Frame();
+  const Pixels shot = desktop_->ReadPixels();
+  std::filesystem::remove(file);
+
+  auto expectColor = [&](int x, int y, glm::vec4 want, const char* what) {
+    const glm::vec4 got = shot.AtScreen(x, y);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(got[k], want[k], 0.06f) << what << " at " << x << "," << y << " channel " << k;
+    }
+  };
+  const glm::vec4 clear = shot.AtScreen(1270, 710);
+  expectColor(40, 50, {1, 0, 0, 1}, "sprite's left half");
+  expectColor(160, 50, {0, 0, 1, 1}, "sprite's right half");
+  expectColor(320, 50, {0, 1, 0, 1}, "filled quarter");
+  expectColor(400, 50, clear, "unfilled part");
+  expectColor(602, 98, {1, 0, 0, 1}, "top-left corner");
+  expectColor(797, 98, {0, 1, 0, 1}, "top-right corner");
+  expectColor(602, 2, {0, 0, 1, 1}, "bottom-left corner");
+  expectColor(700, 50, {0.5f, 0.5f, 0.5f, 1}, "gradient's middle");
+  expectColor(1000, 50, glm::mix(clear, glm::vec4(1.0f), 0.5f), "half-transparent group");
+  expectColor(50, 350, {1, 1, 0, 1}, "inside the mask");
+  expectColor(150, 350, clear, "clipped by the mask");
+  expectColor(650, 350, {1, 0, 1, 1}, "popup canvas on top");
 }

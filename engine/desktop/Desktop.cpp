@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/desktop/SceneRenderer.h"
 #include "engine/desktop/UiDrawList.h"
 #include "engine/desktop/UiRenderer.h"
 #include "engine/input/Input.h"
@@ -163,9 +164,10 @@ std::unique_ptr<Desktop> Desktop::Open(World& world, const DesktopSettings& sett
   std::unique_ptr<Desktop> desktop(new Desktop(world, settings));
   desktop->sdl_->Window = window;
   desktop->sdl_->Context = context;
+  desktop->scene_ = std::make_unique<SceneRenderer>();
   desktop->ui_ = std::make_unique<UiRenderer>(settings.FontPath);
-  if (!desktop->ui_->Ok()) {
-    error = desktop->ui_->Error();
+  if (!desktop->scene_->Ok() || !desktop->ui_->Ok()) {
+    error = !desktop->scene_->Ok() ? desktop->scene_->Error() : desktop->ui_->Error();
     return nullptr;
   }
   Log::Info("Window: " + driverName + ", " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", OpenGL " +
@@ -184,6 +186,7 @@ Desktop::~Desktop() {
   if (system_ != 0) world_.RemoveSystem(system_);
   ReleaseAll();
   ui_.reset();
+  scene_.reset();
   for (auto& [id, controller] : sdl_->Controllers) SDL_GameControllerClose(controller);
   if (sdl_->Context != nullptr) SDL_GL_DeleteContext(sdl_->Context);
   if (sdl_->Window != nullptr) SDL_DestroyWindow(sdl_->Window);
@@ -353,6 +356,7 @@ void Desktop::Draw() {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.09f, 0.10f, 0.13f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  meshesDrawn_ = scene_->Draw(world_, size.x, size.y);
   ui_->Draw(BuildUiDrawList(world_), size.x, size.y);
   ++framesDrawn_;
 }

@@ -29,6 +29,7 @@ class World;
 namespace engine::desktop {
 
 class UiRenderer;
+class SceneRenderer;
 
 struct DesktopSettings {
   std::string Title = "Quorvel Keep";
@@ -71,8 +72,9 @@ class Desktop {
   unsigned WindowId() const;
   bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
-  /// Frames drawn so far.
+  /// Frames drawn so far, and the meshes drawn in the last one.
   long FramesDrawn() const { return framesDrawn_; }
+  int MeshesDrawn() const { return meshesDrawn_; }
 
   /// A window point (x right, y down from the top-left) as the engine's screen point.
   glm::vec2 ToScreenPoint(glm::vec2 windowPoint) const;
@@ -88,9 +90,11 @@ class Desktop {
   World& world_;
   DesktopSettings settings_;
   std::unique_ptr<Sdl> sdl_;
+  std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   int system_ = 0;
   long framesDrawn_ = 0;
+  int meshesDrawn_ = 0;
   std::set<KeyCode> held_;
   bool pointerDown_ = false;
   glm::vec2 pointer_{0.0f};

@@ -18,6 +18,11 @@
 #include "engine/desktop/UiDrawList.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -478,4 +483,43 @@ TEST_F(WindowTest, ImagesShowTheirSpriteFillGradientAlphaAndMask) {
   expectColor(50, 350, {1, 1, 0, 1}, "inside the mask");
   expectColor(150, 350, clear, "clipped by the mask");
   expectColor(650, 350, {1, 0, 1, 1}, "popup canvas on top");
+}
+
+// The 3D scene as the main camera sees it: a mesh is drawn, lit, in its material's colour, where
+// the camera's WorldToScreenPoint says it is; nothing is drawn without a camera.
+TEST_F(WindowTest, AMeshIsDrawnWhereTheCameraSaysInItsMaterialsColour) {
+  auto quad = std::make_shared<engine::Mesh>();
+  quad->Vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  quad->Triangles = {0, 1, 2, 0, 2, 3};
+  engine::GameObject* thing = engine::GameObject::Create("Thing");
+  thing->GetTransform().SetPosition({3.0f, 1.0f, 0.0f});
+  thing->AddComponent<engine::MeshFilter>()->SharedMesh = quad;
+  auto material = engine::Material::Create("Test/Lit", "Red");
+  material->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+  thing->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  Frame();
+  EXPECT_EQ(desktop_->MeshesDrawn(), 0) << "no camera, nothing to see the scene with";
+
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  eye->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+  engine::Camera* camera = eye->AddComponent<engine::Camera>();
+  Frame();
+  EXPECT_EQ(desktop_->MeshesDrawn(), 1);
+  const Pixels shot = desktop_->ReadPixels();
+  const glm::vec3 at = camera->WorldToScreenPoint(thing->GetTransform().Position());
+  const glm::vec4 centre = shot.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+  EXPECT_GT(centre.r, 0.3f);  // lit red, however the light falls
+  EXPECT_LT(centre.g, 0.05f);
+  EXPECT_LT(centre.b, 0.05f);
+  // Its edge is where the camera puts the quad's corner; beyond it is the background.
+  const glm::vec3 corner = camera->WorldToScreenPoint({4.0f, 2.0f, 0.0f});
+  EXPECT_GT(shot.AtScreen(static_cast<int>(corner.x) - 3, static_cast<int>(corner.y) - 3).r, 0.3f);
+  EXPECT_LT(shot.AtScreen(static_cast<int>(corner.x) + 3, static_cast<int>(corner.y) + 3).r, 0.2f);
+
+  // A disabled renderer is not drawn.
+  thing->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(desktop_->MeshesDrawn(), 0);
+  EXPECT_LT(desktop_->ReadPixels().AtScreen(static_cast<int>(at.x), static_cast<int>(at.y)).r, 0.2f);
 }

@@ -1,0 +1,295 @@
+#include "engine/desktop/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/desktop/Pixels.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine::desktop {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uLight;
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  // Faces are lit from either side: meshes built in code do not agree on their winding.
+  float lit = uAmbient + (1.0 - uAmbient) * abs(dot(n, -uLight));
+  vec4 base = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
+  fragColor = vec4(base.rgb * lit, base.a);
+}
+)";
+
+struct Vertex {
+  glm::vec3 Position;
+  glm::vec3 Normal;
+  glm::vec2 Uv;
+  glm::vec4 Color;
+};
+
+unsigned CompileProgram(std::string& error) {
+  auto compile = [&](GLenum kind, const char* source) -> GLuint {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+      char log[1024] = "";
+      glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+      error = std::string("scene shader does not compile: ") + log;
+      glDeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  if (vs == 0) return 0;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    error = "scene shaders do not link";
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+/// The mesh as a flat list of triangles; faces without normals get their own.
+std::vector<Vertex> Flatten(const Mesh& mesh) {
+  std::vector<Vertex> out;
+  out.reserve(mesh.Triangles.size());
+  const bool normals = !mesh.Normals.empty();
+  for (size_t t = 0; t + 2 < mesh.Triangles.size(); t += 3) {
+    const int idx[3] = {mesh.Triangles[t], mesh.Triangles[t + 1], mesh.Triangles[t + 2]};
+    const glm::vec3 a = mesh.Vertices[static_cast<size_t>(idx[0])];
+    const glm::vec3 b = mesh.Vertices[static_cast<size_t>(idx[1])];
+    const glm::vec3 c = mesh.Vertices[static_cast<size_t>(idx[2])];
+    glm::vec3 face = glm::cross(b - a, c - a);
+    face = glm::length(face) > 0.0f ? glm::normalize(face) : glm::vec3(0.0f, 1.0f, 0.0f);
+    for (const int i : idx) {
+      const auto k = static_cast<size_t>(i);
+      Vertex v;
+      v.Position = mesh.Vertices[k];
+      v.Normal = normals ? mesh.Normals[k] : face;
+      v.Uv = mesh.Uv.empty() ? glm::vec2(0.0f) : mesh.Uv[k];
+      v.Color = mesh.Colors.empty() ? glm::vec4(1.0f) : mesh.Colors[k];
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+  program_ = CompileProgram(error_);
+  if (program_ == 0) return;
+  model_ = glGetUniformLocation(program_, "uModel");
+  viewProj_ = glGetUniformLocation(program_, "uViewProj");
+  color_ = glGetUniformLocation(program_, "uColor");
+  light_ = glGetUniformLocation(program_, "uLight");
+  ambient_ = glGetUniformLocation(program_, "uAmbient");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, mesh] : meshes_) {
+    glDeleteBuffers(1, &mesh.Vbo);
+    glDeleteVertexArrays(1, &mesh.Vao);
+  }
+  for (auto& [key, tex] : textures_) {
+    if (tex.Id != white_) glDeleteTextures(1, &tex.Id);
+  }
+  if (white_ != 0) glDeleteTextures(1, &white_);
+  if (program_ != 0) glDeleteProgram(program_);
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+  if (!mesh) return nullptr;
+  auto it = meshes_.find(mesh.get());
+  // A mesh freed and another made at the same address is a different mesh.
+  if (it != meshes_.end() && it->second.Source.lock() != mesh) {
+    glDeleteBuffers(1, &it->second.Vbo);
+    glDeleteVertexArrays(1, &it->second.Vao);
+    meshes_.erase(it);
+    it = meshes_.end();
+  }
+  if (it == meshes_.end()) {
+    if (!mesh->IsValid()) return nullptr;
+    const std::vector<Vertex> vertices = Flatten(*mesh);
+    GpuMesh gpu;
+    gpu.Source = mesh;
+    gpu.Count = static_cast<int>(vertices.size());
+    glGenVertexArrays(1, &gpu.Vao);
+    glGenBuffers(1, &gpu.Vbo);
+    glBindVertexArray(gpu.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Color)));
+    glBindVertexArray(0);
+    it = meshes_.emplace(mesh.get(), gpu).first;
+  }
+  it->second.LastUsed = frame_;
+  return &it->second;
+}
+
+unsigned SceneRenderer::TextureFor(const Texture* texture, const std::filesystem::path& root) {
+  if (texture == nullptr || texture->Address.empty()) return white_;
+  auto it = textures_.find(texture->Address);
+  if (it == textures_.end()) {
+    GpuTexture gpu;
+    gpu.Id = white_;
+    Pixels pixels;
+    std::string error;
+    for (const char* ext : {"", ".png", ".jpg", ".jpeg"}) {
+      const std::filesystem::path file = root / (texture->Address + ext);
+      if (!std::filesystem::is_regular_file(file)) continue;
+      pixels = Pixels::ReadFile(file.string(), error);
+      if (!pixels.Empty()) break;
+    }
+    if (pixels.Empty()) {
+      Log::Warning("Window: texture '" + texture->Address + "' not found; drawn in its colour alone");
+    } else {
+      glGenTextures(1, &gpu.Id);
+      glBindTexture(GL_TEXTURE_2D, gpu.Id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width, pixels.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.Rgba.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    it = textures_.emplace(texture->Address, gpu).first;
+  }
+  it->second.LastUsed = frame_;
+  return it->second.Id;
+}
+
+int SceneRenderer::Draw(const World& world, int width, int height) {
+  ++frame_;
+  if (!Ok() || width <= 0 || height <= 0) return 0;
+  const Camera* camera = Camera::Main();
+  if (camera == nullptr) return 0;
+  const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+  const std::filesystem::path root = AssetRegistry::Of(const_cast<World&>(world)).Root();
+
+  glViewport(0, 0, width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  const glm::vec3 light = glm::normalize(kLightDirection);
+  glUniform3f(light_, light.x, light.y, light.z);
+  glUniform1f(ambient_, kAmbient);
+  glActiveTexture(GL_TEXTURE0);
+
+  int drawn = 0;
+  auto drawOne = [&](const Renderer& renderer, const std::shared_ptr<Mesh>& mesh) {
+    const GpuMesh* gpu = MeshFor(mesh);
+    if (gpu == nullptr || gpu->Count == 0) return;
+    const std::shared_ptr<Material> material = renderer.SharedMaterial();
+    const glm::vec4 color = material ? material->Color() : glm::vec4(1.0f);
+    const std::shared_ptr<const Texture> texture = material ? material->MainTexture() : nullptr;
+    const glm::mat4 model = renderer.Owner().GetTransform().LocalToWorldMatrix();
+    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniform4f(color_, color.r, color.g, color.b, color.a);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(texture.get(), root));
+    glBindVertexArray(gpu->Vao);
+    glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
+    ++drawn;
+  };
+  for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    const MeshFilter* filter = renderer->Owner().GetComponent<MeshFilter>();
+    if (filter != nullptr) drawOne(*renderer, filter->SharedMesh);
+  }
+  for (const SkinnedMeshRenderer* renderer : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
+    if (renderer->IsActiveAndEnabled()) drawOne(*renderer, renderer->SharedMesh);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  Trim();
+  return drawn;
+}
+
+void SceneRenderer::Trim() {
+  constexpr uint64_t kKeepFrames = 600;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.LastUsed > kKeepFrames || it->second.Source.expired()) {
+      glDeleteBuffers(1, &it->second.Vbo);
+      glDeleteVertexArrays(1, &it->second.Vao);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::desktop

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/desktop/SceneRenderer.h"
+#include "engine/desktop/SoundOutput.h"
 #include "engine/desktop/UiDrawList.h"
 #include "engine/desktop/UiRenderer.h"
 #include "engine/input/Input.h"
@@ -165,6 +166,7 @@ std::unique_ptr<Desktop> Desktop::Open(World& world, const DesktopSettings& sett
   desktop->sdl_->Window = window;
   desktop->sdl_->Context = context;
   desktop->scene_ = std::make_unique<SceneRenderer>();
+  desktop->sound_ = std::make_unique<SoundOutput>(settings.Sound);
   desktop->ui_ = std::make_unique<UiRenderer>(settings.FontPath);
   if (!desktop->scene_->Ok() || !desktop->ui_->Ok()) {
     error = !desktop->scene_->Ok() ? desktop->scene_->Error() : desktop->ui_->Error();
@@ -187,6 +189,7 @@ Desktop::~Desktop() {
   ReleaseAll();
   ui_.reset();
   scene_.reset();
+  sound_.reset();
   for (auto& [id, controller] : sdl_->Controllers) SDL_GameControllerClose(controller);
   if (sdl_->Context != nullptr) SDL_GL_DeleteContext(sdl_->Context);
   if (sdl_->Window != nullptr) SDL_DestroyWindow(sdl_->Window);
@@ -349,6 +352,7 @@ void Desktop::Draw() {
   for (CameraBrain* brain : world_.FindObjectsOfType<CameraBrain>()) {
     if (brain->IsActiveAndEnabled()) brain->ManualUpdate();
   }
+  sound_->Update(world_);
   const glm::ivec2 size = DrawableSize();
   if (size.x < 1 || size.y < 1) return;
   SDL_GL_MakeCurrent(sdl_->Window, sdl_->Context);

@@ -30,6 +30,7 @@ namespace engine::desktop {
 
 class UiRenderer;
 class SceneRenderer;
+class SoundOutput;
 
 struct DesktopSettings {
   std::string Title = "Quorvel Keep";
@@ -38,6 +39,8 @@ struct DesktopSettings {
   bool Fullscreen = false;
   /// Hold each frame to 1/60 s of real time (off only for tests that want speed).
   bool Paced = true;
+  /// Play the world's sounds through the sound card.
+  bool Sound = true;
   /// The TrueType font of labels.
   std::string FontPath;
 };
@@ -91,6 +94,7 @@ class Desktop {
   DesktopSettings settings_;
   std::unique_ptr<Sdl> sdl_;
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<SoundOutput> sound_;
   std::unique_ptr<UiRenderer> ui_;
   int system_ = 0;
   long framesDrawn_ = 0;

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::desktop {
 
@@ -176,6 +177,9 @@ std::unique_ptr<Desktop> Desktop::Open(World& world, const DesktopSettings& sett
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   desktop->FollowSize();
   for (int i = 0; i < SDL_NumJoysticks(); ++i) desktop->OpenController(i);
+  // The canvas update (layouts, screen size) is a Render system of the event system; make sure
+  // it exists before the drawing so that every frame draws the layout of that frame.
+  EventSystem::Of(world);
   desktop->system_ = world.AddSystem(FramePhase::Render, [d = desktop.get()] { d->Draw(); });
   desktop->nextFrame_ = Now();
   return desktop;
@@ -285,10 +289,16 @@ bool Desktop::PumpEvents() {
             world_.SendApplicationFocus(false);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: world_.SendApplicationFocus(true); break;
-          case SDL_WINDOWEVENT_MINIMIZED: world_.SendApplicationPause(true); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimised_) world_.SendApplicationPause(true);
+            minimised_ = true;
+            break;
           default: break;
         }
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) world_.SendApplicationPause(false);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+          minimised_ = false;
+          world_.SendApplicationPause(false);
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -101,6 +101,7 @@ class Desktop {
   int meshesDrawn_ = 0;
   std::set<KeyCode> held_;
   bool pointerDown_ = false;
+  bool minimised_ = false;
   glm::vec2 pointer_{0.0f};
   glm::ivec2 windowed_{0};  // the window's size before it went full screen
   double nextFrame_ = 0.0;

@@ -93,11 +93,20 @@ struct Walk {
     return bl + (br - bl) * uv.x + (tl - bl) * uv.y;
   }
 
-  static glm::vec4 ColorAt(const GameObject& go, glm::vec4 base, glm::vec2 uv) {
-    if (const auto* g4 = go.GetComponent<Gradient4>(); g4 != nullptr && g4->Enabled()) base *= g4->Evaluate(uv);
-    if (const auto* g2 = go.GetComponent<Gradient2>(); g2 != nullptr && g2->Enabled()) {
-      const bool horizontal = g2->GetDirection() == Gradient2::Direction::Horizontal;
-      base *= g2->Evaluate(horizontal ? uv.x : 1.0f - uv.y);
+  struct Gradients {
+    const Gradient4* Four = nullptr;
+    const Gradient2* Two = nullptr;
+    explicit Gradients(const GameObject& go) {
+      if (const auto* g4 = go.GetComponent<Gradient4>(); g4 != nullptr && g4->Enabled()) Four = g4;
+      if (const auto* g2 = go.GetComponent<Gradient2>(); g2 != nullptr && g2->Enabled()) Two = g2;
+    }
+  };
+
+  static glm::vec4 ColorAt(const Gradients& g, glm::vec4 base, glm::vec2 uv) {
+    if (g.Four != nullptr) base *= g.Four->Evaluate(uv);
+    if (g.Two != nullptr) {
+      const bool horizontal = g.Two->GetDirection() == Gradient2::Direction::Horizontal;
+      base *= g.Two->Evaluate(horizontal ? uv.x : 1.0f - uv.y);
     }
     return base;
   }
@@ -131,12 +140,12 @@ struct Walk {
         corners = {at(lo), at({lo.x, hi.y}), at(hi), at({hi.x, lo.y})};
       }
     }
-    const auto* corners4 = go.GetComponent<Gradient4>();
-    const bool fourCorners = corners4 != nullptr && corners4->Enabled();
+    const Gradients gradients(go);
+    const bool fourCorners = gradients.Four != nullptr;
     const std::vector<glm::vec2> uvs =
         image.GetType() == Image::Type::Filled
             ? FillTriangles(image.GetFillMethod(), image.FillAmount(), image.FillOrigin(), image.FillClockwise())
-        : fourCorners ? Grid(8)
+        : fourCorners ? Grid(4)
                       : Box(0.0f, 0.0f, 1.0f, 1.0f);
     if (uvs.empty()) return;
     UiDrawItem item;
@@ -148,7 +157,7 @@ struct Walk {
     base.a *= alpha;
     item.Color = base;
     item.Vertices.reserve(uvs.size());
-    for (const glm::vec2 uv : uvs) item.Vertices.push_back(UiVertex{Map(corners, uv), uv, ColorAt(go, base, uv)});
+    for (const glm::vec2 uv : uvs) item.Vertices.push_back(UiVertex{Map(corners, uv), uv, ColorAt(gradients, base, uv)});
     Push(std::move(item));
   }
 
@@ -170,48 +179,70 @@ struct Walk {
     item.Alignment = text.Alignment();
     glm::vec4 color = text.Color();
     color.a *= alpha;
-    item.Color = ColorAt(go, color, {0.5f, 0.5f});
+    item.Color = ColorAt(Gradients(go), color, {0.5f, 0.5f});
     item.Box = box;
     Push(std::move(item));
   }
 
-  void Visit(GameObject& go, bool underCanvas, int sortingOrder) {
+  /// `alpha`: the product of the canvas groups in effect above this object.
+  void Visit(GameObject& go, bool underCanvas, int sortingOrder, float alpha) {
     if (!go.ActiveSelf()) return;
-    const auto canvases = go.GetComponents<Canvas>();
-    if (!canvases.empty()) {
-      const Canvas* canvas = canvases.front();
+    // One pass over the components: the walk runs every frame over every element.
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const RectMask2D* mask = nullptr;
+    Graphic* graphics[4] = {};
+    size_t graphicCount = 0;
+    bool moreGraphics = false;
+    for (const auto& owned : go.Components()) {
+      Component* c = owned.get();
+      if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+        if (graphicCount < 4) graphics[graphicCount++] = graphic; else moreGraphics = true;
+      } else if (auto* r = dynamic_cast<const RectTransform*>(c)) {
+        if (rect == nullptr) rect = r;
+      } else if (auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+        if (group->Enabled()) alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
+      } else if (auto* cv = dynamic_cast<const Canvas*>(c)) {
+        if (canvas == nullptr) canvas = cv;
+      } else if (auto* m = dynamic_cast<const RectMask2D*>(c)) {
+        if (mask == nullptr) mask = m;
+      }
+    }
+    if (canvas != nullptr) {
       if (!canvas->Enabled()) return;
       if (!underCanvas || canvas->OverrideSorting()) sortingOrder = canvas->SortingOrder();
       underCanvas = true;
     }
     bool clipPushed = false;
-    if (underCanvas) {
-      const RectTransform* rect = go.GetComponent<RectTransform>();
-      if (rect != nullptr) {
-        const float alpha = CanvasGroup::EffectiveAlpha(go);
-        for (Graphic* graphic : go.GetComponents<Graphic>()) {
-          if (!graphic->IsActive()) continue;
-          if (alpha > 0.0f && graphic->Color().a > 0.0f) {
-            if (const auto* image = dynamic_cast<const Image*>(graphic)) AddImage(go, *image, *rect, sortingOrder, alpha);
-            if (const auto* text = dynamic_cast<const Text*>(graphic)) AddText(go, *text, *rect, sortingOrder, alpha);
+    if (underCanvas && rect != nullptr) {
+      std::vector<Graphic*> all;
+      if (moreGraphics) all = go.GetComponents<Graphic>();
+      const size_t count = moreGraphics ? all.size() : graphicCount;
+      for (size_t i = 0; i < count; ++i) {
+        Graphic* graphic = moreGraphics ? all[i] : graphics[i];
+        if (!graphic->IsActive()) continue;
+        if (alpha > 0.0f && graphic->Color().a > 0.0f) {
+          if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            AddImage(go, *image, *rect, sortingOrder, alpha);
+          } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            AddText(go, *text, *rect, sortingOrder, alpha);
           }
-          ++NextDraw;
         }
-        const auto* mask = go.GetComponent<RectMask2D>();
-        if (mask != nullptr && mask->Enabled()) {
-          const Rect r = rect->GetWorldRect();
-          Rect clip = r;
-          if (!Clips.empty()) {
-            const glm::vec2 lo = glm::max(Clips.back().Min, r.Min);
-            const glm::vec2 hi = glm::max(lo, glm::min(Clips.back().Max(), r.Max()));
-            clip = Rect::FromMinMax(lo, hi);
-          }
-          Clips.push_back(clip);
-          clipPushed = true;
+        ++NextDraw;
+      }
+      if (mask != nullptr && mask->Enabled()) {
+        const Rect r = rect->GetWorldRect();
+        Rect clip = r;
+        if (!Clips.empty()) {
+          const glm::vec2 lo = glm::max(Clips.back().Min, r.Min);
+          const glm::vec2 hi = glm::max(lo, glm::min(Clips.back().Max(), r.Max()));
+          clip = Rect::FromMinMax(lo, hi);
         }
+        Clips.push_back(clip);
+        clipPushed = true;
       }
     }
-    for (size_t i = 0; i < go.ChildCount(); ++i) Visit(*go.Child(i), underCanvas, sortingOrder);
+    for (size_t i = 0; i < go.ChildCount(); ++i) Visit(*go.Child(i), underCanvas, sortingOrder, alpha);
     if (clipPushed) Clips.pop_back();
   }
 };
@@ -254,7 +285,7 @@ std::vector<UiDrawItem> BuildUiDrawList(const World& world) {
   std::vector<UiDrawItem> items;
   Walk walk;
   walk.Out = &items;
-  for (const auto& root : world.Roots()) walk.Visit(*root, false, 0);
+  for (const auto& root : world.Roots()) walk.Visit(*root, false, 0, 1.0f);
   // Sorting order first, then the walk's order: the event system's topmost-first order reversed.
   std::vector<size_t> index(items.size());
   for (size_t i = 0; i < index.size(); ++i) index[i] = i;

@@ -247,3 +247,36 @@ TEST_F(UiDrawListTest, LabelsCarryWhatAReaderSeesAtTheirScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
+  engine::GameObject* outer = Box("Outer", &canvas_->Owner(), {0, 0}, {1, 1});
+  auto* outerGroup = outer->AddComponent<engine::CanvasGroup>();
+  outerGroup->SetAlpha(0.5f);
+  engine::GameObject* middle = Box("Middle", outer, {0, 0}, {1, 1});
+  auto* middleGroup = middle->AddComponent<engine::CanvasGroup>();
+  middleGroup->SetAlpha(0.5f);
+  engine::GameObject* leaf = Box("Leaf", middle, {0, 0}, {1, 1});
+  leaf->AddComponent<engine::Image>();
+  auto* leafGroup = leaf->AddComponent<engine::CanvasGroup>();  // after the image: still counts
+  leafGroup->SetAlpha(0.8f);
+
+  const struct {
+    const char* Label;
+    bool MiddleIgnoresParents;
+    bool MiddleEnabled;
+  } cases[] = {{"all multiply", false, true}, {"middle ignores the outer group", true, true},
+               {"disabled middle group counts for nothing", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    middleGroup->SetIgnoreParentGroups(c.MiddleIgnoresParents);
+    middleGroup->SetEnabled(c.MiddleEnabled);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].Color.a, engine::CanvasGroup::EffectiveAlpha(*leaf));
+  }
+  EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(*leaf), 0.5f * 0.8f);
+}
+
+}  // namespace

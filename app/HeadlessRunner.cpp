@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/SandboxScene.h"
+#include "app/ShowcaseScene.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -77,6 +78,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   // Scripted taps reach the UI like a finger would.
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
+  RegisterShowcaseScene(world);
   QV::RegisterLoadingScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/SandboxScene.h"
+#include "app/ShowcaseScene.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -118,6 +119,16 @@ TEST_F(HeadlessRunTest, DefaultRunStartsTheGamesLoadingSceneAndHoldsAtTheTerms) 
   EXPECT_NE(out.str().find("headless run of scene 'Loading'"), std::string::npos) << out.str();
   EXPECT_TRUE(log.Contains("Start-up: saved"));
   EXPECT_TRUE(log.Contains("waiting for the terms to be accepted"));
+}
+
+TEST_F(HeadlessRunTest, ShowcaseSceneBuildsAWholeMech) {
+  qvapp::Options o;
+  o.Seconds = 1.0;
+  o.SeedGiven = true;
+  o.Scene = qvapp::kShowcaseScene;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_TRUE(log.Contains("Showcase: mech built"));
+  EXPECT_FALSE(log.Contains("did not load"));
 }
 
 TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {

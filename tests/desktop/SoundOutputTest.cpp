@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/assets/AssetRegistry.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -117,6 +119,46 @@ TEST_F(SoundOutputTest, MutedAndMissingClipsAreSilentAndAMissingOneIsLoggedOnce)
   }
   EXPECT_EQ(sound_.VoiceCount(), 0u);
   EXPECT_EQ(tw_.Log().Count("clip 'S_Nowhere' has no readable sound"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The clips shipped with the game: every record names a sound file the output can play, of the
+// length the record says.
+TEST(ShippedClipsTest, EveryClipRecordHasAPlayableSoundOfItsLength) {
+  qvtest::TestWorld tw;
+  const std::filesystem::path root(QV_SOURCE_ASSETS_DIR);
+  engine::AssetRegistry::Of(tw.World()).SetRoot(root);
+  engine::GameObject* go = engine::GameObject::Create("Speaker");
+  auto* source = go->AddComponent<engine::AudioSource>();
+  SoundOutput sound(false);
+  int clips = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "audio")) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path());
+    const auto json = nlohmann::ordered_json::parse(in, nullptr, false);
+    engine::AudioClip clip;
+    std::string error;
+    ASSERT_TRUE(engine::AudioClip::FromJson(json, clip, error)) << error;
+    EXPECT_EQ(clip.Name, entry.path().stem().string());
+    source->PlayOneShot(engine::AudioClip::Make(clip.Name, clip.Length));
+    tw.Step();
+    sound.Update(tw.World());
+    ASSERT_EQ(sound.VoiceCount(), 1u) << "no sound for " << clip.Name;
+    // Mix out the clip: it ends within a few milliseconds of its stated length.
+    const int frames = static_cast<int>(clip.Length * SoundOutput::kRate);
+    std::vector<float> buffer(static_cast<size_t>(frames + 200) * 2);
+    sound.Mix(buffer.data(), frames - 200);
+    EXPECT_EQ(sound.VoiceCount(), 1u) << "ended early";
+    sound.Mix(buffer.data(), 400);
+    EXPECT_EQ(sound.VoiceCount(), 0u) << "went on past its length";
+    ++clips;
+  }
+  EXPECT_GE(clips, 19);
+  EXPECT_FALSE(tw.Log().Contains("has no readable sound"));
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
 
 void UiRenderer::Trim() {
   // Labels not drawn for a few seconds (changed texts, closed panels) give their textures back.
-  constexpr uint64_t kKeepFrames = 300;
+  constexpr uint64_t kKeepFrames = 120;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.LastUsed > kKeepFrames) {
       glDeleteTextures(1, &it->second.Id);

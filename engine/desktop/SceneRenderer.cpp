@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/assets/AssetRegistry.h"
@@ -14,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -28,14 +32,17 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform float uGrow;  // world units to push the surface out along its normals (outlines)
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vNormal = normalize(mat3(transpose(inverse(uModel))) * aNormal);
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  world.xyz += vNormal * uGrow;
+  gl_Position = uViewProj * world;
 }
 )";
 
@@ -47,8 +54,13 @@ uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uLight;
 uniform float uAmbient;
+uniform bool uFlat;
 out vec4 fragColor;
 void main() {
+  if (uFlat) {
+    fragColor = uColor;
+    return;
+  }
   vec3 n = normalize(vNormal);
   // Faces are lit from either side: meshes built in code do not agree on their winding.
   float lit = uAmbient + (1.0 - uAmbient) * abs(dot(n, -uLight));
@@ -103,11 +115,15 @@ unsigned CompileProgram(std::string& error) {
   return program;
 }
 
-/// The mesh as a flat list of triangles; faces without normals get their own.
+/// The mesh as a flat list of triangles. Faces of a mesh without normals get their own, turned
+/// away from the mesh's middle: meshes made in code do not agree on a winding.
 std::vector<Vertex> Flatten(const Mesh& mesh) {
   std::vector<Vertex> out;
   out.reserve(mesh.Triangles.size());
   const bool normals = !mesh.Normals.empty();
+  glm::vec3 middle(0.0f);
+  for (const glm::vec3& v : mesh.Vertices) middle += v;
+  if (!mesh.Vertices.empty()) middle /= static_cast<float>(mesh.Vertices.size());
   for (size_t t = 0; t + 2 < mesh.Triangles.size(); t += 3) {
     const int idx[3] = {mesh.Triangles[t], mesh.Triangles[t + 1], mesh.Triangles[t + 2]};
     const glm::vec3 a = mesh.Vertices[static_cast<size_t>(idx[0])];
@@ -115,6 +131,7 @@ std::vector<Vertex> Flatten(const Mesh& mesh) {
     const glm::vec3 c = mesh.Vertices[static_cast<size_t>(idx[2])];
     glm::vec3 face = glm::cross(b - a, c - a);
     face = glm::length(face) > 0.0f ? glm::normalize(face) : glm::vec3(0.0f, 1.0f, 0.0f);
+    if (glm::dot(face, (a + b + c) / 3.0f - middle) < 0.0f) face = -face;
     for (const int i : idx) {
       const auto k = static_cast<size_t>(i);
       Vertex v;
@@ -138,6 +155,8 @@ SceneRenderer::SceneRenderer() {
   color_ = glGetUniformLocation(program_, "uColor");
   light_ = glGetUniformLocation(program_, "uLight");
   ambient_ = glGetUniformLocation(program_, "uAmbient");
+  grow_ = glGetUniformLocation(program_, "uGrow");
+  flat_ = glGetUniformLocation(program_, "uFlat");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -251,6 +270,11 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
 
   int drawn = 0;
+  int outlined = 0;
+  const glm::vec3 camPos = camera->GetTransform().Position();
+  const glm::vec3 camForward = camera->GetTransform().Forward();
+  glUniform1f(grow_, 0.0f);
+  glUniform1i(flat_, 0);
   auto drawOne = [&](const Renderer& renderer, const std::shared_ptr<Mesh>& mesh) {
     const GpuMesh* gpu = MeshFor(mesh);
     if (gpu == nullptr || gpu->Count == 0) return;
@@ -259,9 +283,30 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
     const std::shared_ptr<const Texture> texture = material ? material->MainTexture() : nullptr;
     const glm::mat4 model = renderer.Owner().GetTransform().LocalToWorldMatrix();
     glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model));
+    glBindVertexArray(gpu->Vao);
+    // An outline (on the object or a part above it) is the surface pushed out by its width in
+    // pixels at the object's distance, drawn flat behind the object itself.
+    const Outline* outline = renderer.Owner().GetComponentInParent<Outline>();
+    if (outline != nullptr && outline->IsActiveAndEnabled() && outline->OutlineWidth() > 0.0f) {
+      const glm::vec3 at(model[3]);
+      const float depth = std::max(camera->NearClipPlane(), glm::dot(at - camPos, camForward));
+      const float worldPerPixel = camera->Orthographic()
+                                      ? 2.0f * camera->OrthographicSize() / static_cast<float>(height)
+                                      : 2.0f * depth * std::tan(glm::radians(camera->FieldOfView()) * 0.5f) /
+                                            static_cast<float>(height);
+      const glm::vec4 line = outline->OutlineColor();
+      glUniform1f(grow_, outline->OutlineWidth() * worldPerPixel);
+      glUniform1i(flat_, 1);
+      glUniform4f(color_, line.r, line.g, line.b, line.a);
+      glDepthMask(GL_FALSE);
+      glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
+      glDepthMask(GL_TRUE);
+      glUniform1f(grow_, 0.0f);
+      glUniform1i(flat_, 0);
+      ++outlined;
+    }
     glUniform4f(color_, color.r, color.g, color.b, color.a);
     glBindTexture(GL_TEXTURE_2D, TextureFor(texture.get(), root));
-    glBindVertexArray(gpu->Vao);
     glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
     ++drawn;
   };
@@ -276,6 +321,7 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   Trim();
+  outlined_ = outlined;
   return drawn;
 }
 

@@ -36,6 +36,8 @@ class SceneRenderer {
 
   /// Draws the world's scene on a `width` x `height` target. Returns how many meshes were drawn.
   int Draw(const World& world, int width, int height);
+  /// Meshes drawn with an outline in the last Draw.
+  int Outlined() const { return outlined_; }
 
  private:
   struct GpuMesh {
@@ -62,6 +64,9 @@ class SceneRenderer {
   int color_ = -1;
   int light_ = -1;
   int ambient_ = -1;
+  int grow_ = -1;
+  int flat_ = -1;
+  int outlined_ = 0;
   uint64_t frame_ = 0;
   std::map<const Mesh*, GpuMesh> meshes_;
   std::map<std::string, GpuTexture> textures_;

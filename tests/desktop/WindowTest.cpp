@@ -23,6 +23,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -522,4 +523,43 @@ TEST_F(WindowTest, AMeshIsDrawnWhereTheCameraSaysInItsMaterialsColour) {
   Frame();
   EXPECT_EQ(desktop_->MeshesDrawn(), 0);
   EXPECT_LT(desktop_->ReadPixels().AtScreen(static_cast<int>(at.x), static_cast<int>(at.y)).r, 0.2f);
+}
+
+TEST_F(WindowTest, AnOutlineRingsItsObjectInItsColourAndWidthWhileItIsOn) {
+  auto quad = std::make_shared<engine::Mesh>();
+  quad->Vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f},
+                    {-1, 1, 0.5f}};
+  // A flat slab: front, back and four sides, so its normals point out on every side.
+  quad->Triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  engine::GameObject* part = engine::GameObject::Create("Part");
+  auto* outline = part->AddComponent<engine::Outline>();
+  outline->SetOutlineColor({0.0f, 1.0f, 0.0f, 1.0f});
+  outline->SetOutlineWidth(6.0f);
+  engine::GameObject* model = engine::GameObject::Create("Model", part);
+  model->AddComponent<engine::MeshFilter>()->SharedMesh = quad;
+  auto material = engine::Material::Create("Test/Lit", "Red");
+  material->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+  model->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  eye->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+  engine::Camera* camera = eye->AddComponent<engine::Camera>();
+
+  auto sample = [&](glm::vec3 world, glm::vec2 offset) {
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    return desktop_->ReadPixels().AtScreen(static_cast<int>(p.x + offset.x), static_cast<int>(p.y + offset.y));
+  };
+  Frame();
+  // Three pixels beyond the right edge: the ring, green; the middle stays the object's red.
+  const glm::vec4 ring = sample({1.0f, 0.0f, 0.0f}, {3.0f, 0.0f});
+  EXPECT_GT(ring.g, 0.9f);
+  EXPECT_LT(ring.r, 0.1f);
+  EXPECT_GT(sample({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}).r, 0.3f);
+  EXPECT_LT(sample({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}).g, 0.05f);
+  // Well beyond the width: background.
+  EXPECT_LT(sample({1.0f, 0.0f, 0.0f}, {15.0f, 0.0f}).g, 0.3f);
+
+  outline->SetEnabled(false);
+  Frame();
+  EXPECT_LT(sample({1.0f, 0.0f, 0.0f}, {3.0f, 0.0f}).g, 0.3f);
 }

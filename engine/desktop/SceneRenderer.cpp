@@ -18,6 +18,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Vignette.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -69,6 +72,34 @@ void main() {
 }
 )";
 
+// The vignette: a screen-filling triangle darkening towards the edges.
+const char* const kVignetteVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFragment = R"(#version 330 core
+uniform vec2 uScreen;
+uniform vec2 uCenter;
+uniform vec4 uColor;
+uniform float uIntensity;
+uniform float uSmoothness;
+uniform float uRoundness;
+uniform bool uRounded;
+uniform float uWeight;
+out vec4 fragColor;
+void main() {
+  vec2 uv = gl_FragCoord.xy / uScreen;
+  vec2 d = abs(uv - uCenter) * uIntensity;
+  if (uRounded) d.x *= uScreen.x / uScreen.y;
+  d = pow(clamp(d, 0.0, 1.0), vec2(mix(2.0, 1.0, uRoundness)));
+  float keep = pow(clamp(1.0 - dot(d, d), 0.0, 1.0), uSmoothness * 5.0);
+  fragColor = vec4(uColor.rgb, (1.0 - keep) * uWeight);
+}
+)";
+
 struct Vertex {
   glm::vec3 Position;
   glm::vec3 Normal;
@@ -76,7 +107,8 @@ struct Vertex {
   glm::vec4 Color;
 };
 
-unsigned CompileProgram(std::string& error) {
+unsigned CompileProgram(std::string& error, const char* vertexSource = kVertexShader,
+                        const char* fragmentSource = kFragmentShader) {
   auto compile = [&](GLenum kind, const char* source) -> GLuint {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -92,9 +124,9 @@ unsigned CompileProgram(std::string& error) {
     }
     return shader;
   };
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
   if (vs == 0) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
   if (fs == 0) {
     glDeleteShader(vs);
     return 0;
@@ -150,6 +182,13 @@ std::vector<Vertex> Flatten(const Mesh& mesh) {
 SceneRenderer::SceneRenderer() {
   program_ = CompileProgram(error_);
   if (program_ == 0) return;
+  vignette_ = CompileProgram(error_, kVignetteVertex, kVignetteFragment);
+  if (vignette_ == 0) {
+    glDeleteProgram(program_);
+    program_ = 0;
+    return;
+  }
+  glGenVertexArrays(1, &emptyVao_);
   model_ = glGetUniformLocation(program_, "uModel");
   viewProj_ = glGetUniformLocation(program_, "uViewProj");
   color_ = glGetUniformLocation(program_, "uColor");
@@ -176,6 +215,8 @@ SceneRenderer::~SceneRenderer() {
     if (tex.Id != white_) glDeleteTextures(1, &tex.Id);
   }
   if (white_ != 0) glDeleteTextures(1, &white_);
+  if (emptyVao_ != 0) glDeleteVertexArrays(1, &emptyVao_);
+  if (vignette_ != 0) glDeleteProgram(vignette_);
   if (program_ != 0) glDeleteProgram(program_);
 }
 
@@ -322,7 +363,44 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   Trim();
   outlined_ = outlined;
+  DrawVignette(world, width, height);
   return drawn;
+}
+
+void SceneRenderer::DrawVignette(const World& world, int width, int height) {
+  // The global volume of the highest priority whose profile has an enabled vignette.
+  const Vignette* vignette = nullptr;
+  float weight = 0.0f;
+  float priority = 0.0f;
+  for (const PostProcessVolume* volume : world.FindObjectsOfType<PostProcessVolume>()) {
+    if (!volume->IsActiveAndEnabled() || !volume->IsGlobal || !volume->Profile) continue;
+    const Vignette* v = volume->Profile->GetSetting<Vignette>();
+    if (v == nullptr || !v->Enabled || v->Intensity() <= 0.0f || volume->Weight() <= 0.0f) continue;
+    if (vignette == nullptr || volume->Priority > priority) {
+      vignette = v;
+      weight = volume->Weight();
+      priority = volume->Priority;
+    }
+  }
+  vignetteDrawn_ = vignette != nullptr;
+  if (vignette == nullptr) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(vignette_);
+  glUniform2f(glGetUniformLocation(vignette_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(glGetUniformLocation(vignette_, "uCenter"), vignette->Center.x, vignette->Center.y);
+  glUniform4f(glGetUniformLocation(vignette_, "uColor"), vignette->Color.r, vignette->Color.g, vignette->Color.b,
+              vignette->Color.a);
+  glUniform1f(glGetUniformLocation(vignette_, "uIntensity"), vignette->Intensity());
+  glUniform1f(glGetUniformLocation(vignette_, "uSmoothness"), vignette->Smoothness());
+  glUniform1f(glGetUniformLocation(vignette_, "uRoundness"), vignette->Roundness());
+  glUniform1i(glGetUniformLocation(vignette_, "uRounded"), vignette->Rounded ? 1 : 0);
+  glUniform1f(glGetUniformLocation(vignette_, "uWeight"), weight);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
 }
 
 void SceneRenderer::Trim() {

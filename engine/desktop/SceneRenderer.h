@@ -38,6 +38,8 @@ class SceneRenderer {
   int Draw(const World& world, int width, int height);
   /// Meshes drawn with an outline in the last Draw.
   int Outlined() const { return outlined_; }
+  /// A vignette was laid over the last Draw.
+  bool VignetteDrawn() const { return vignetteDrawn_; }
 
  private:
   struct GpuMesh {
@@ -55,6 +57,7 @@ class SceneRenderer {
   const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   unsigned TextureFor(const Texture* texture, const std::filesystem::path& root);
   void Trim();
+  void DrawVignette(const World& world, int width, int height);
 
   std::string error_;
   unsigned program_ = 0;
@@ -67,6 +70,9 @@ class SceneRenderer {
   int grow_ = -1;
   int flat_ = -1;
   int outlined_ = 0;
+  unsigned vignette_ = 0;
+  unsigned emptyVao_ = 0;
+  bool vignetteDrawn_ = false;
   uint64_t frame_ = 0;
   std::map<const Mesh*, GpuMesh> meshes_;
   std::map<std::string, GpuTexture> textures_;

@@ -24,6 +24,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Vignette.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -562,4 +565,38 @@ TEST_F(WindowTest, AnOutlineRingsItsObjectInItsColourAndWidthWhileItIsOn) {
   outline->SetEnabled(false);
   Frame();
   EXPECT_LT(sample({1.0f, 0.0f, 0.0f}, {3.0f, 0.0f}).g, 0.3f);
+}
+
+TEST_F(WindowTest, AGlobalVignetteDarkensTheEdgesAndNotTheMiddle) {
+  auto quad = std::make_shared<engine::Mesh>();
+  quad->Vertices = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
+  quad->Triangles = {0, 1, 2, 0, 2, 3};
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->AddComponent<engine::MeshFilter>()->SharedMesh = quad;
+  auto material = engine::Material::Create("Test/Lit", "White");
+  wall->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  eye->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+  eye->AddComponent<engine::Camera>();
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  auto* volume = post->AddComponent<engine::PostProcessVolume>();
+  volume->Profile = std::make_shared<engine::PostProcessProfile>();
+  engine::Vignette* vignette = volume->Profile->AddSettings<engine::Vignette>();
+  vignette->SetIntensity(0.0f);
+
+  Frame();
+  const glm::vec4 plainEdge = desktop_->ReadPixels().AtScreen(5, 5);
+  const glm::vec4 plainMiddle = desktop_->ReadPixels().AtScreen(640, 360);
+  EXPECT_NEAR(plainEdge.r, plainMiddle.r, 0.02f) << "no vignette at intensity 0";
+
+  vignette->SetIntensity(1.0f);
+  Frame();
+  const Pixels shot = desktop_->ReadPixels();
+  EXPECT_LT(shot.AtScreen(5, 5).r, plainEdge.r - 0.2f);
+  EXPECT_NEAR(shot.AtScreen(640, 360).r, plainMiddle.r, 0.02f);
+
+  volume->SetEnabled(false);
+  Frame();
+  EXPECT_NEAR(desktop_->ReadPixels().AtScreen(5, 5).r, plainEdge.r, 0.02f);
 }

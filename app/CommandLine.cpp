@@ -55,6 +55,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--seconds takes a number of seconds above 0 and at most 86400, not '" + v + "'");
       }
       o.Seconds = s;
+      o.SecondsGiven = true;
     } else if (name == "--seed") {
       if (!value(v)) return fail("--seed needs a value");
       if (!ParseUint32(v, o.Seed)) return fail("--seed takes a whole number from 0 to 4294967295, not '" + v + "'");
@@ -78,24 +79,29 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
+    } else if (name == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+      o.Screenshot = v;
     } else {
       return fail("unknown option '" + arg + "'");
     }
   }
+  if (o.Headless && !o.Screenshot.empty()) return fail("--screenshot needs a window run, not --headless");
   return ParseResult{o, {}};
 }
 
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
-         "               [--scene NAME] [--assets DIR] [--help]\n"
-         "  --headless      run without a window (the only mode for now)\n"
-         "  --seconds S     how long a headless run lasts (default 10)\n"
+         "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--help]\n"
+         "  --headless      run without a window (also where no window can open)\n"
+         "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
          "  --step S        fixed frame length in seconds (default 1/60)\n"
          "  --data-dir DIR  where preferences are kept (default: $XDG_DATA_HOME/quorvel-keep)\n"
          "  --script FILE   scripted input to play (see engine/input/README.md)\n"
          "  --scene NAME    scene to start in instead of the first one\n"
-         "  --assets DIR    the game's data folder (default: the source tree's assets/)\n";
+         "  --assets DIR    the game's data folder (default: the source tree's assets/)\n"
+         "  --screenshot F  write a window run's last frame to F as PNG\n";
 }
 
 }  // namespace qvapp

@@ -9,8 +9,10 @@
 namespace qvapp {
 
 struct Options {
-  bool Headless = true;  // no window back end exists yet, so every run is headless
+  bool Headless = false;  // a window run unless asked (or no window can open)
   double Seconds = 10.0;
+  bool SecondsGiven = false;  // a window run without --seconds lasts until the window closes
+  std::string Screenshot;     // a window run's last frame is written here as PNG
   uint32_t Seed = 0;
   bool SeedGiven = false;
   float Step = 1.0f / 60.0f;

@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "app/SandboxScene.h"
+#include "app/ShowcaseScene.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -67,7 +68,7 @@ void InstallKillDrill(engine::FilePrefStore& store) {
 
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const FrameLoop& loop) {
   const engine::DataDirResult dataDir = engine::DataDir::Resolve(options.DataDir);
   if (!dataDir.Ok) {
     err << "quorvel: no usable data folder: " << dataDir.Error << "\n";
@@ -123,6 +124,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   // Scripted taps reach the UI like a finger would.
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
+  RegisterShowcaseScene(world);
   QV::RegisterGame(world);
   QV::RegisterCombatLabScene(world);
 
@@ -134,7 +136,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
-  for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+  const LoopResult looped = loop ? loop(world, frames) : LoopResult{};
+  if (!looped.Ran) {
+    for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+  }
 
   // A count that reached the top (or was edited there) stays there.
   const int32_t runs = engine::Prefs::GetInt(kRunCountKey, 0);
@@ -149,12 +154,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
   char summary[320];
   std::snprintf(summary, sizeof summary,
-                "quorvel: headless run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
-                world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
+                "quorvel: %s run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
+                looped.Ran ? "window" : "headless", world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
                 world.Clock().UnscaledTime, seed, world.ObjectCount(), playerAt, engine::Prefs::GetInt(kRunCountKey, 0),
                 saved ? "" : " (preferences not saved)");
   out << summary << "\n";
-  return saved ? 0 : 1;
+  if (!saved) return 1;
+  return looped.ExitCode;
 }
 
 }  // namespace qvapp

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
     std::cout << qvapp::UsageText();
     return 0;
   }
-  return qvapp::RunHeadless(*parsed.Parsed, std::cout, std::cerr);
+  const qvapp::Options& options = *parsed.Parsed;
+  return qvapp::RunHeadless(options, std::cout, std::cerr,
+                            options.Headless ? qvapp::FrameLoop{} : qvapp::WindowLoop(options, std::cerr));
 }

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/SandboxScene.h"
+#include "app/ShowcaseScene.h"
 #include "engine/platform/Platform.h"
 #include "support/LogCapture.h"
 
@@ -27,6 +28,19 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_FLOAT_EQ(r.Parsed->Step, 0.02f);
   EXPECT_EQ(r.Parsed->Scene, "Lobby");
   EXPECT_EQ(r.Parsed->AssetsDir, "/opt/qv");
+  EXPECT_TRUE(r.Parsed->Headless);
+  EXPECT_TRUE(r.Parsed->SecondsGiven);
+}
+
+TEST(CommandLineTest, AWindowRunIsTheDefaultAndMayEndInAScreenshot) {
+  const auto plain = qvapp::ParseCommandLine({});
+  ASSERT_TRUE(plain.Parsed) << plain.Error;
+  EXPECT_FALSE(plain.Parsed->Headless);
+  EXPECT_FALSE(plain.Parsed->SecondsGiven);  // a window stays open until closed
+  EXPECT_TRUE(plain.Parsed->Screenshot.empty());
+  const auto shot = qvapp::ParseCommandLine({"--seconds", "2", "--screenshot", "out.png"});
+  ASSERT_TRUE(shot.Parsed) << shot.Error;
+  EXPECT_EQ(shot.Parsed->Screenshot, "out.png");
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -45,6 +59,8 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"--step", "0"}, "--step takes"},
       {{"--data-dir="}, "--data-dir needs a folder"},
       {{"seconds"}, "unknown option 'seconds'"},
+      {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window run"},
   };
   for (const auto& c : cases) {
     const auto r = qvapp::ParseCommandLine(c.args);
@@ -128,6 +144,16 @@ TEST_F(HeadlessRunTest, ABattleArenaCanBeRunByName) {
   ASSERT_EQ(Run(o), 0) << err.str();
   EXPECT_NE(out.str().find("headless run of scene 'Arena_Boss_01'"), std::string::npos) << out.str();
   EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0) << "the arena was read and built";
+}
+
+TEST_F(HeadlessRunTest, ShowcaseSceneBuildsAWholeMech) {
+  qvapp::Options o;
+  o.Seconds = 1.0;
+  o.SeedGiven = true;
+  o.Scene = qvapp::kShowcaseScene;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_TRUE(log.Contains("Showcase: mech built"));
+  EXPECT_FALSE(log.Contains("did not load"));
 }
 
 TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {

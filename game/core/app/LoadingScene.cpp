@@ -52,6 +52,9 @@ engine::Button* LabelledButton(const char* name, const char* label, engine::Game
   engine::GameObject* text = Element("Label", object, {0.0f, 0.0f}, {1.0f, 1.0f});
   engine::Text* caption = text->AddComponent<engine::Text>();
   caption->SetRaycastTarget(false);
+  caption->SetFontSize(32);
+  caption->SetAlignment(engine::TextAnchor::MiddleCenter);
+  caption->SetColor({0.1f, 0.1f, 0.12f, 1.0f});
   text->AddComponent<HBPlugin::LocaleText>(label);
   return button;
 }
@@ -73,6 +76,8 @@ void BuildLoadingScene(bool bWithRegistry) {
   engine::Text* percent = percentObject->AddComponent<engine::Text>();
   percent->SetText("0%");
   percent->SetRaycastTarget(false);
+  percent->SetFontSize(28);
+  percent->SetAlignment(engine::TextAnchor::MiddleCenter);
 
   engine::GameObject* termsObject = Element("TermsPanel", root, {0.0f, 0.0f}, {1.0f, 1.0f});
   // The panel's own backdrop takes every tap that misses its buttons.
@@ -80,7 +85,10 @@ void BuildLoadingScene(bool bWithRegistry) {
   engine::CanvasGroup* termsGroup = termsObject->AddComponent<engine::CanvasGroup>();
   termsGroup->SetAlpha(0.0f);
   engine::GameObject* termsText = Element("Text", termsObject, {0.1f, 0.5f}, {0.9f, 0.8f});
-  termsText->AddComponent<engine::Text>()->SetRaycastTarget(false);
+  engine::Text* termsCaption = termsText->AddComponent<engine::Text>();
+  termsCaption->SetRaycastTarget(false);
+  termsCaption->SetFontSize(40);
+  termsCaption->SetAlignment(engine::TextAnchor::MiddleCenter);
   termsText->AddComponent<HBPlugin::LocaleText>("SID_TERMS_TEXT");
   TermsPanel* terms = termsObject->AddComponent<TermsPanel>();
   terms->CGroup = engine::Ref<engine::CanvasGroup>(termsGroup);
@@ -105,6 +113,18 @@ void BuildLoadingScene(bool bWithRegistry) {
   mode->LoadingSliderText = engine::Ref<engine::Text>(percent);
   mode->Loader = engine::Ref<HBPlugin::UILoaderBetween>(overlay);
   mode->TermsPanel = engine::Ref<HBPlugin::Panel>(terms);
+
+  // The terms panel can open before the language table is read; its labels woke without a
+  // text then, so they are filled once the table is ready.
+  if (QVGameInstance* instance = QVGameInstance::I()) {
+    if (HBPlugin::Locale* locale = instance->Locale.Get()) {
+      engine::Ref<engine::GameObject> canvasRef(root);
+      engine::Ref<HBPlugin::Locale> localeRef(locale);
+      locale->OnInitDone.Add(terms, "labels", [canvasRef, localeRef](bool) {
+        if (canvasRef && localeRef) localeRef->UpdateTexts(canvasRef->GetComponentsInChildren<HBPlugin::LocaleText>(true));
+      });
+    }
+  }
 
   engine::Ref<TermsPanel> termsRef(terms);
   engine::Ref<LoadingGameMode> modeRef(mode);

@@ -22,6 +22,7 @@
 #include "game/core/mechvisual/BuggyWheelRotation.h"
 #include "game/core/mechvisual/Mech.h"
 #include "game/core/mechvisual/MechPart.h"
+#include "game/core/templates/PartShapes.h"
 
 namespace QV {
 namespace {
@@ -72,18 +73,20 @@ std::shared_ptr<engine::Material> PartMaterial(const MechPartTemplateEntry& entr
   return material;
 }
 
-/// A box of `scale` under `parent`, drawn with `material`.
+/// A box of `scale` under `parent`, drawn with `material`; `shape` (in the unit cube) instead of
+/// a plain box when given.
 engine::GameObject* AddBox(engine::GameObject& parent, const char* name, const glm::vec3& position,
                            const glm::vec3& scale, const std::shared_ptr<engine::Material>& material,
-                           bool skinned = false) {
+                           bool skinned = false, std::shared_ptr<engine::Mesh> shape = nullptr) {
   engine::GameObject* box = AddChild(parent, name, position);
   box->GetTransform().SetLocalScale(scale);
+  if (!shape) shape = BoxMesh(name);
   if (skinned) {
     auto* renderer = box->AddComponent<engine::SkinnedMeshRenderer>();
-    renderer->SharedMesh = BoxMesh(name);
+    renderer->SharedMesh = shape;
     renderer->SetSharedMaterial(material);
   } else {
-    box->AddComponent<engine::MeshFilter>()->SharedMesh = BoxMesh(name);
+    box->AddComponent<engine::MeshFilter>()->SharedMesh = shape;
     box->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
   }
   return box;
@@ -122,7 +125,8 @@ void BuildBase(const MechPartTemplateEntry& entry, engine::GameObject& root, Dav
   part.TSlot = engine::Ref<engine::GameObject>(AddChild(root, "TSlot", glm::vec3(0.0f, 1.2f, 0.0f) * s));
   switch (entry.Locomotion) {
     case EBaseLocomotion::WALKER: {
-      AddBox(root, "Model", glm::vec3(0.0f, 0.6f, 0.0f) * s, glm::vec3(1.0f, 1.2f, 0.8f) * s, material, true);
+      AddBox(root, "Model", glm::vec3(0.0f, 0.6f, 0.0f) * s, glm::vec3(1.0f, 1.2f, 0.8f) * s, material, true,
+             shapes::PartModel(entry.Kind, entry.VisualID));
       root.AddComponent<engine::Animator>()->SetController(WalkController());
       break;
     }
@@ -135,10 +139,12 @@ void BuildBase(const MechPartTemplateEntry& entry, engine::GameObject& root, Dav
       // turns never fight over one rotation.
       engine::GameObject* frontLeft = AddChild(root, "Wheel_FL", glm::vec3(-0.7f, 0.3f, 0.6f) * s);
       engine::GameObject* frontRight = AddChild(root, "Wheel_FR", glm::vec3(0.7f, 0.3f, 0.6f) * s);
-      AddSpinner(*AddBox(*frontLeft, "Tyre", glm::vec3(0.0f), wheel, material), kWheelSpin);
-      AddSpinner(*AddBox(*frontRight, "Tyre", glm::vec3(0.0f), wheel, material), kWheelSpin);
-      AddSpinner(*AddBox(root, "Wheel_RL", glm::vec3(-0.7f, 0.3f, -0.6f) * s, wheel, material), kWheelSpin);
-      AddSpinner(*AddBox(root, "Wheel_RR", glm::vec3(0.7f, 0.3f, -0.6f) * s, wheel, material), kWheelSpin);
+      AddSpinner(*AddBox(*frontLeft, "Tyre", glm::vec3(0.0f), wheel, material, false, shapes::Tyre()), kWheelSpin);
+      AddSpinner(*AddBox(*frontRight, "Tyre", glm::vec3(0.0f), wheel, material, false, shapes::Tyre()), kWheelSpin);
+      AddSpinner(*AddBox(root, "Wheel_RL", glm::vec3(-0.7f, 0.3f, -0.6f) * s, wheel, material, false, shapes::Tyre()),
+                 kWheelSpin);
+      AddSpinner(*AddBox(root, "Wheel_RR", glm::vec3(0.7f, 0.3f, -0.6f) * s, wheel, material, false, shapes::Tyre()),
+                 kWheelSpin);
       steering->LeftWheel = engine::Ref<engine::GameObject>(frontLeft);
       steering->RightWheel = engine::Ref<engine::GameObject>(frontRight);
       AddTrails(root, part, s);
@@ -154,7 +160,8 @@ void BuildBase(const MechPartTemplateEntry& entry, engine::GameObject& root, Dav
     }
     case EBaseLocomotion::HOVER:
     case EBaseLocomotion::NONE: {
-      AddBox(root, "Model", glm::vec3(0.0f, 0.7f, 0.0f) * s, glm::vec3(1.3f, 0.4f, 1.3f) * s, material);
+      AddBox(root, "Model", glm::vec3(0.0f, 0.7f, 0.0f) * s, glm::vec3(1.3f, 0.4f, 1.3f) * s, material, false,
+             shapes::PartModel(entry.Kind, entry.VisualID));
       if (entry.Locomotion == EBaseLocomotion::HOVER)
         AddEffect(root, "Thruster", glm::vec3(0.0f, 0.3f, 0.0f) * s, true, 1.0f);
       break;
@@ -166,7 +173,8 @@ void BuildCockpit(const MechPartTemplateEntry& entry, engine::GameObject& root, 
                   const std::shared_ptr<engine::Material>& material) {
   const float s = entry.Size;
   part.ParentSlot = ESlot::T;
-  AddBox(root, "Model", glm::vec3(0.0f, 0.4f, 0.0f) * s, glm::vec3(1.0f, 0.8f, 1.0f) * s, material);
+  AddBox(root, "Model", glm::vec3(0.0f, 0.4f, 0.0f) * s, glm::vec3(1.0f, 0.8f, 1.0f) * s, material, false,
+         shapes::PartModel(entry.Kind, entry.VisualID));
   part.TSlot = engine::Ref<engine::GameObject>(AddChild(root, "TSlot", glm::vec3(0.0f, 0.9f, 0.0f) * s));
   part.BSlot = engine::Ref<engine::GameObject>(AddChild(root, "BSlot", glm::vec3(0.0f, 0.4f, -0.6f) * s));
   part.LSlot = engine::Ref<engine::GameObject>(AddChild(root, "LSlot", glm::vec3(-0.7f, 0.4f, 0.0f) * s));
@@ -177,14 +185,16 @@ void BuildBackpack(const MechPartTemplateEntry& entry, engine::GameObject& root,
                    const std::shared_ptr<engine::Material>& material) {
   const float s = entry.Size;
   part.ParentSlot = ESlot::B;
-  AddBox(root, "Model", glm::vec3(0.0f, 0.0f, -0.3f) * s, glm::vec3(0.8f, 0.9f, 0.5f) * s, material);
+  AddBox(root, "Model", glm::vec3(0.0f, 0.0f, -0.3f) * s, glm::vec3(0.8f, 0.9f, 0.5f) * s, material, false,
+         shapes::PartModel(entry.Kind, entry.VisualID));
 }
 
 void BuildGun(const MechPartTemplateEntry& entry, engine::GameObject& root, Davud::MechPart& part,
               const std::shared_ptr<engine::Material>& material) {
   const float s = entry.Size;
   part.ParentSlot = ESlot::T;
-  AddBox(root, "Model", glm::vec3(0.0f, 0.0f, 0.4f) * s, glm::vec3(0.3f, 0.3f, 1.0f) * s, material);
+  AddBox(root, "Model", glm::vec3(0.0f, 0.0f, 0.4f) * s, glm::vec3(0.3f, 0.3f, 1.0f) * s, material, false,
+         shapes::PartModel(entry.Kind, entry.VisualID));
   engine::GameObject* muzzle = AddChild(root, "Muzzle", glm::vec3(0.0f, 0.0f, 1.0f) * s);
   AddEffect(*muzzle, "MuzzleVFX", glm::vec3(0.0f), false, 0.1f)->SetActive(false);
   AddEffect(root, "IdleVFX", glm::vec3(0.0f, 0.2f, 0.4f) * s, true, 2.0f);

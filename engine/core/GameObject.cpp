@@ -28,6 +28,12 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return raw;
 }
 
+bool GameObject::IsKept() const {
+  const GameObject* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  return root->kept_;
+}
+
 bool GameObject::ActiveInHierarchy() const {
   for (const GameObject* go = this; go != nullptr; go = go->parent_) {
     if (!go->activeSelf_) return false;
@@ -128,6 +134,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const glm::quat rot = transform_.Rotation();
   const glm::vec3 scale = transform_.LossyScale();
 
+  // Leaving a tree for the root, an object stays with the tree it came from (kept or not).
+  const GameObject* oldRoot = this;
+  while (oldRoot->parent_ != nullptr) oldRoot = oldRoot->parent_;
+  const bool treeKept = oldRoot->kept_;
+
   std::unique_ptr<GameObject> self;
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
@@ -139,10 +150,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent != nullptr) {
-    kept_ = false;
+    kept_ = false;  // the root's flag speaks for its whole tree
     parent->children_.push_back(std::move(self));
   } else {
     world_.AdoptRoot(std::move(self));
+    kept_ = treeKept;
   }
 
   if (worldPositionStays) {

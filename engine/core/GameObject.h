@@ -41,8 +41,9 @@ class GameObject final : public Object {
   /// Activating wakes and enables the components that become active, parents before children;
   /// deactivating disables them and stops their routines.
   void SetActive(bool active);
-  /// Kept across scene loads (moves a child to the root first).
-  bool IsKept() const { return kept_; }
+  /// Kept across scene loads: its root was marked with DontDestroyOnLoad. An object moved under
+  /// a parent joins the parent's tree; moved back to the root it stays with the tree it left.
+  bool IsKept() const;
 
   GameObject* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }

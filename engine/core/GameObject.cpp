@@ -156,6 +156,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     world_.AdoptRoot(std::move(self));
     kept_ = treeKept;
   }
+  transform_.MarkChanged();
 
   if (worldPositionStays) {
     transform_.SetPosition(pos);

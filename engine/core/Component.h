@@ -28,6 +28,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& Owner() const { return *owner_; }
+  /// False only while the component is being constructed, before it is added to its object.
+  bool IsAttached() const { return owner_ != nullptr; }
   Transform& GetTransform() const;
   World& GetWorld() const;
   std::string DebugName() const override;

@@ -25,8 +25,11 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   } else {
     world.AdoptRoot(std::move(go));
   }
+  raw->NotifyHierarchyChanged();
   return raw;
 }
+
+void GameObject::NotifyHierarchyChanged() { world_.NotifyHierarchyChanged(*this); }
 
 bool GameObject::IsKept() const {
   const GameObject* root = this;
@@ -45,6 +48,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || dying_) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  NotifyHierarchyChanged();
   if (was != ActiveInHierarchy()) PropagateActivation(!was);
 }
 
@@ -94,6 +98,8 @@ bool GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
+  NotifyHierarchyChanged();
   world_.RegisterComponent(c);
   if (!ActiveInHierarchy()) return true;
   Ref<Component> ref(c);
@@ -139,6 +145,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   while (oldRoot->parent_ != nullptr) oldRoot = oldRoot->parent_;
   const bool treeKept = oldRoot->kept_;
 
+  NotifyHierarchyChanged();  // the tree it leaves
   std::unique_ptr<GameObject> self;
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
@@ -157,6 +164,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     kept_ = treeKept;
   }
   transform_.MarkChanged();
+  NotifyHierarchyChanged();  // the tree it joins
 
   if (worldPositionStays) {
     transform_.SetPosition(pos);
@@ -196,6 +204,7 @@ int GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(int index) {
+  NotifyHierarchyChanged();
   if (parent_ != nullptr) {
     MoveTo(parent_->children_, this, index);
   } else {

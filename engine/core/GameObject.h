@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -68,13 +69,24 @@ class GameObject final : public Object {
     return Attach(std::move(component)) ? raw : nullptr;
   }
 
+  /// The first live component of type T (or derived from it). Answers are remembered per type
+  /// until the object's components change, so repeated look-ups cost no casts.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : lookups_) {
+      if (l.Type == type) return static_cast<T*>(l.Found);
+    }
+    T* found = nullptr;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    lookups_.push_back(Lookup{type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -132,6 +144,9 @@ class GameObject final : public Object {
   GameObject(World& world, std::string name);
 
   bool Attach(std::unique_ptr<Component> component);
+  /// The component list changed: remembered look-ups are void.
+  void ForgetLookups() const { lookups_.clear(); }
+  void NotifyHierarchyChanged();
   void PropagateActivation(bool becameActive);
   bool SubtreeInHook() const;
 
@@ -147,6 +162,11 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const std::type_info* Type;
+    void* Found;  // a T*, or null
+  };
+  mutable std::vector<Lookup> lookups_;
 };
 
 /// Destroys the object or component at the end of the frame.

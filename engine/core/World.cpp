@@ -88,6 +88,20 @@ void World::RemoveSystem(int id) {
   std::erase_if(systems_, [id](const SystemEntry& s) { return s.Id == id; });
 }
 
+int World::AddHierarchyListener(std::function<void(GameObject&)> fn) {
+  const int id = nextSystemId_++;
+  hierarchyListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void World::RemoveHierarchyListener(int id) {
+  std::erase_if(hierarchyListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void World::CallHierarchyListeners(GameObject& object) {
+  for (size_t i = 0; i < hierarchyListeners_.size(); ++i) hierarchyListeners_[i].second(object);
+}
+
 void World::RunSystems(FramePhase phase) {
   const auto snapshot = systems_;
   for (const SystemEntry& s : snapshot) {
@@ -441,6 +455,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   });
   for (GameObject* o : subtree) o->dying_ = true;
   go->MarkDestroyRequested();
+  go->NotifyHierarchyChanged();
 
   // Disable everything first, then destroy: no OnDestroy sees a sibling still enabled.
   // Index walks: a hook may add components to the object it runs on.
@@ -460,10 +475,12 @@ void World::DestroyGameObjectNow(GameObject* go) {
       Component* c = o->components_[i].get();
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      o->ForgetLookups();
       if (c->awoken_) c->OnDestroy();
     }
   }
   for (GameObject* o : subtree) {
+    o->ForgetLookups();
     for (auto& c : o->components_) {
       c->destroyed_ = true;
       StopRoutinesOf(c.get());
@@ -496,8 +513,10 @@ void World::DestroyComponentNow(Component* c) {
       c->OnDisable();
     }
     c->destroyed_ = true;
+    owner.ForgetLookups();
     if (c->awoken_) c->OnDestroy();
   }
+  owner.NotifyHierarchyChanged();
   StopRoutinesOf(c);
   CancelInvokes(c, {}, true);
   c->Expire();
@@ -508,6 +527,7 @@ void World::DestroyComponentNow(Component* c) {
     auto owned = std::move(*it);
     comps.erase(it);
   }
+  owner.ForgetLookups();
 }
 
 }  // namespace engine

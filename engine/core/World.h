@@ -80,6 +80,15 @@ class World {
   void FlushDestroys();
   size_t ObjectCount() const;
 
+  /// Listeners hear of every object whose place in the hierarchy, active flag, sibling order,
+  /// components or their enabled flags changed (UI layouts rebuild from this); they must not
+  /// change the hierarchy themselves. Returns an id for RemoveHierarchyListener.
+  int AddHierarchyListener(std::function<void(GameObject&)> fn);
+  void RemoveHierarchyListener(int id);
+  void NotifyHierarchyChanged(GameObject& object) {
+    if (!hierarchyListeners_.empty()) CallHierarchyListeners(object);
+  }
+
   // --- application events
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
@@ -137,6 +146,7 @@ class World {
     std::function<void()> Fn;
   };
 
+  void CallHierarchyListeners(GameObject& object);
   void RunSystems(FramePhase phase);
   void RunUpdates(bool late);
   void RunRoutines();
@@ -165,6 +175,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   std::vector<std::shared_ptr<InvokeEntry>> invokes_;
   std::vector<SystemEntry> systems_;
+  std::vector<std::pair<int, std::function<void(GameObject&)>>> hierarchyListeners_;
   int nextSystemId_ = 1;
   World* previous_ = nullptr;
 };

@@ -91,8 +91,8 @@ TEST_P(DestroyChainTest, DestroysAskedForByDestroyHooksGoInTheSameSweep) {
   EXPECT_FALSE(refB) << "destroyed in the sweep that destroyed A";
   EXPECT_FALSE(refC) << "a chain of any length ends in that sweep";
   EXPECT_EQ(tw.World().ObjectCount(), 0u);
-  EXPECT_THAT(*journal, ElementsAre("A.OnDisable", "A.OnDestroy", "B.OnDisable", "B.OnDestroy", "C.OnDisable",
-                                    "C.OnDestroy"));
+  EXPECT_THAT(*journal,
+              ElementsAre("A.OnDisable", "A.OnDestroy", "B.OnDisable", "B.OnDestroy", "C.OnDisable", "C.OnDestroy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, DestroyChainTest,
@@ -125,27 +125,25 @@ TEST_P(SubtreeDestroyTest, EveryOnDisableOfTheSubtreeRunsBeforeAnyOnDestroy) {
     engine::Destroy(top);
     tw.Step();
   }
-  EXPECT_THAT(*journal, ElementsAre("T.OnDisable", "T.OnDisable", "L.OnDisable", "L.OnDisable", "D.OnDisable",
-                                    "D.OnDisable", "R.OnDisable", "R.OnDisable", "T.OnDestroy", "T.OnDestroy",
-                                    "L.OnDestroy", "L.OnDestroy", "D.OnDestroy", "D.OnDestroy", "R.OnDestroy",
-                                    "R.OnDestroy"));
+  EXPECT_THAT(*journal,
+              ElementsAre("T.OnDisable", "T.OnDisable", "L.OnDisable", "L.OnDisable", "D.OnDisable", "D.OnDisable",
+                          "R.OnDisable", "R.OnDisable", "T.OnDestroy", "T.OnDestroy", "L.OnDestroy", "L.OnDestroy",
+                          "D.OnDestroy", "D.OnDestroy", "R.OnDestroy", "R.OnDestroy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Destroys, SubtreeDestroyTest,
                          testing::Values(SubtreeCase{"AtTheFrameEnd", false}, SubtreeCase{"Immediate", true}),
-                         [](const testing::TestParamInfo<SubtreeCase>& p) {
-                           return std::string(p.param.label);
-                         });
+                         [](const testing::TestParamInfo<SubtreeCase>& p) { return std::string(p.param.label); });
 
 // An object belongs to the tree it is in: kept while under a kept root, and when it leaves a
 // tree for the root it stays with the tree it came from.
 struct KeptCase {
   const char* label;
-  bool startKept;         // the object itself is a kept root at first
-  bool startUnderKept;    // the object starts as a child of the parent
-  bool parentKept;        // the parent it is (or is moved) under
-  bool keptUnderParent;   // survives a scene load while under that parent
-  bool keptAfterOut;      // survives a scene load after moving back to the root
+  bool startKept;        // the object itself is a kept root at first
+  bool startUnderKept;   // the object starts as a child of the parent
+  bool parentKept;       // the parent it is (or is moved) under
+  bool keptUnderParent;  // survives a scene load while under that parent
+  bool keptAfterOut;     // survives a scene load after moving back to the root
 };
 
 class KeptAcrossMovesTest : public testing::TestWithParam<KeptCase> {};

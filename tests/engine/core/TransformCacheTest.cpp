@@ -95,17 +95,40 @@ TEST_P(TransformCacheTest, EveryLevelBelowAChangeFollowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, TransformCacheTest,
     testing::Values(
-        EditCase{"RootMoved", [](Chain& c) { c.root->GetTransform().SetLocalPosition({4, -1, 0}); }},
-        EditCase{"RootMovedInWorld", [](Chain& c) { c.root->GetTransform().SetPosition({0, 7, 0}); }},
-        EditCase{"MiddleTurned", [](Chain& c) { c.middle->GetTransform().SetLocalEulerAngles({0, 0, 75}); }},
+        EditCase{"RootMoved",
+                 [](Chain& c) {
+                   c.root->GetTransform().SetLocalPosition({4, -1, 0});
+                 }},
+        EditCase{"RootMovedInWorld",
+                 [](Chain& c) {
+                   c.root->GetTransform().SetPosition({0, 7, 0});
+                 }},
+        EditCase{"MiddleTurned",
+                 [](Chain& c) {
+                   c.middle->GetTransform().SetLocalEulerAngles({0, 0, 75});
+                 }},
         EditCase{"MiddleTurnedInWorld", [](Chain& c) { c.middle->GetTransform().SetRotation(glm::quat(1, 0, 0, 0)); }},
-        EditCase{"MiddleScaled", [](Chain& c) { c.middle->GetTransform().SetLocalScale({0.5f, 3, 1}); }},
-        EditCase{"LowerRotatedAboutAnAxis", [](Chain& c) { c.lower->GetTransform().Rotate({0, 0, 1}, 40.0f); }},
-        EditCase{"LowerTranslated", [](Chain& c) { c.lower->GetTransform().Translate({1, 1, 0}); }},
-        EditCase{"LowerTurnedToLook", [](Chain& c) { c.lower->GetTransform().LookAt({10, 10, 5}); }},
-        EditCase{"LeafMovedInWorldUnderParents", [](Chain& c) { c.leaf->GetTransform().SetPosition({3, 3, 0}); }},
-        EditCase{"LowerMovedUnderAnotherRootKeepingLocal",
-                 [](Chain& c) { c.lower->SetParent(c.other, false); }},
+        EditCase{"MiddleScaled",
+                 [](Chain& c) {
+                   c.middle->GetTransform().SetLocalScale({0.5f, 3, 1});
+                 }},
+        EditCase{"LowerRotatedAboutAnAxis",
+                 [](Chain& c) {
+                   c.lower->GetTransform().Rotate({0, 0, 1}, 40.0f);
+                 }},
+        EditCase{"LowerTranslated",
+                 [](Chain& c) {
+                   c.lower->GetTransform().Translate({1, 1, 0});
+                 }},
+        EditCase{"LowerTurnedToLook",
+                 [](Chain& c) {
+                   c.lower->GetTransform().LookAt({10, 10, 5});
+                 }},
+        EditCase{"LeafMovedInWorldUnderParents",
+                 [](Chain& c) {
+                   c.leaf->GetTransform().SetPosition({3, 3, 0});
+                 }},
+        EditCase{"LowerMovedUnderAnotherRootKeepingLocal", [](Chain& c) { c.lower->SetParent(c.other, false); }},
         EditCase{"MiddleMadeARootKeepingLocal", [](Chain& c) { c.middle->SetParent(nullptr, false); }},
         EditCase{"LowerMovedThenTheNewParentMoved",
                  [](Chain& c) {

@@ -48,7 +48,7 @@ Rig MakeRig() {
 struct MoveCase {
   const char* label;
   std::function<void(Rig&)> move;
-  glm::vec2 probe;  // a point inside the target only after the move
+  glm::vec2 probe;    // a point inside the target only after the move
   float rayDistance;  // distance of the hit along +x from the origin after the move
 };
 
@@ -91,29 +91,42 @@ TEST_P(SameFrameQueryTest, AQueryRightAfterAMoveSeesTheMove) {
   EXPECT_EQ(mover->found, rig.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, SameFrameQueryTest,
-    testing::Values(
-        MoveCase{"RootMoved", [](Rig& r) { r.root->GetTransform().SetLocalPosition({8, 0, 0}); }, {8, 0}, 7.5f},
-        MoveCase{"MiddleParentMovedInWorld", [](Rig& r) { r.arm->GetTransform().SetPosition({3, 0, 0}); }, {3, 0.4f},
-                 2.5f},
-        MoveCase{"NearestParentScaled", [](Rig& r) { r.hand->GetTransform().SetLocalScale({4, 4, 1}); }, {3.2f, 1.5f},
-                 3.0f},
-        MoveCase{"RootTurnedAboutAPivotAway",
-                 [](Rig& r) {
-                   r.root->GetTransform().SetLocalPosition({5, -5, 0});
-                   r.arm->GetTransform().SetLocalPosition({0, 5, 0});
-                   r.root->GetTransform().SetLocalEulerAngles({0, 0, 45});
-                 },
-                 {1.47f, -1.47f}, -1.0f},
-        MoveCase{"TargetMovedUnderAnotherParent",
-                 [](Rig& r) {
-                   GameObject* other = GameObject::Create("Other");
-                   other->GetTransform().SetLocalPosition({2, 0, 0});
-                   r.target->Owner().SetParent(other, false);
-                 },
-                 {2, 0}, 1.5f}),
-    [](const testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Moves, SameFrameQueryTest,
+                         testing::Values(MoveCase{"RootMoved",
+                                                  [](Rig& r) {
+                                                    r.root->GetTransform().SetLocalPosition({8, 0, 0});
+                                                  },
+                                                  {8, 0},
+                                                  7.5f},
+                                         MoveCase{"MiddleParentMovedInWorld",
+                                                  [](Rig& r) {
+                                                    r.arm->GetTransform().SetPosition({3, 0, 0});
+                                                  },
+                                                  {3, 0.4f},
+                                                  2.5f},
+                                         MoveCase{"NearestParentScaled",
+                                                  [](Rig& r) {
+                                                    r.hand->GetTransform().SetLocalScale({4, 4, 1});
+                                                  },
+                                                  {3.2f, 1.5f},
+                                                  3.0f},
+                                         MoveCase{"RootTurnedAboutAPivotAway",
+                                                  [](Rig& r) {
+                                                    r.root->GetTransform().SetLocalPosition({5, -5, 0});
+                                                    r.arm->GetTransform().SetLocalPosition({0, 5, 0});
+                                                    r.root->GetTransform().SetLocalEulerAngles({0, 0, 45});
+                                                  },
+                                                  {1.47f, -1.47f},
+                                                  -1.0f},
+                                         MoveCase{"TargetMovedUnderAnotherParent",
+                                                  [](Rig& r) {
+                                                    GameObject* other = GameObject::Create("Other");
+                                                    other->GetTransform().SetLocalPosition({2, 0, 0});
+                                                    r.target->Owner().SetParent(other, false);
+                                                  },
+                                                  {2, 0},
+                                                  1.5f}),
+                         [](const testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.label); });
 
 class TriggerTrackingTest : public testing::Test {
  protected:

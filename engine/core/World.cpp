@@ -38,6 +38,9 @@ World::~World() {
   roots_.clear();
   for (auto& [id, entry] : routines_) entry.Coroutine.destroy();
   routines_.clear();
+  routineOrder_.clear();
+  routinesByOwner_.clear();
+  invokesByOwner_.clear();
   invokes_.clear();
   if (g_current == this) g_current = previous_;
 }
@@ -154,7 +157,9 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   h.promise().Owner = this;
   h.promise().OwnerComponent = owner;
   const uint64_t id = nextRoutineId_++;
-  routines_[id] = RoutineEntry{h, owner, owner->LifeToken(), false, false};
+  routines_.emplace(id, RoutineEntry{h, owner, owner->LifeToken(), false, false});
+  routineOrder_.push_back(id);
+  routinesByOwner_[owner].push_back(id);
   Resume(id);
   return RoutineHandle{id};
 }
@@ -170,7 +175,7 @@ void World::Resume(uint64_t id) {
   it->second.Running = true;
   it->second.Coroutine.promise().Kind = Routine::WaitKind::None;
   it->second.Coroutine.resume();
-  it = routines_.find(id);  // std::map keeps the entry in place while it runs
+  it = routines_.find(id);  // entries stay in place while they run; the table may have grown
   it->second.Running = false;
   if (it->second.Coroutine.done() || it->second.Stopped) EndRoutine(id);
 }
@@ -184,6 +189,10 @@ void World::EndRoutine(uint64_t id) {
   }
   Routine::Handle h = it->second.Coroutine;
   const uint64_t child = h.promise().Kind == Routine::WaitKind::Child ? h.promise().ChildId : 0;
+  if (auto owned = routinesByOwner_.find(it->second.Owner); owned != routinesByOwner_.end()) {
+    std::erase(owned->second, id);
+    if (owned->second.empty()) routinesByOwner_.erase(owned);
+  }
   routines_.erase(it);
   h.destroy();
   if (child != 0) EndRoutine(child);
@@ -192,10 +201,9 @@ void World::EndRoutine(uint64_t id) {
 void World::StopRoutine(RoutineHandle handle) { EndRoutine(handle.Id); }
 
 void World::StopRoutinesOf(const Component* owner) {
-  std::vector<uint64_t> ids;
-  for (const auto& [id, entry] : routines_) {
-    if (entry.Owner == owner) ids.push_back(id);
-  }
+  const auto owned = routinesByOwner_.find(owner);
+  if (owned == routinesByOwner_.end()) return;
+  const std::vector<uint64_t> ids = owned->second;  // ending one changes the list
   for (uint64_t id : ids) EndRoutine(id);
 }
 
@@ -213,62 +221,92 @@ bool World::RoutineReady(const Routine::promise_type& p) const {
 }
 
 void World::RunRoutines() {
-  std::vector<uint64_t> ids;
-  ids.reserve(routines_.size());
-  for (const auto& [id, entry] : routines_) ids.push_back(id);
-  for (uint64_t id : ids) {
+  // Routines started meanwhile (ids beyond the walk) wait for the next frame. Ended ones are
+  // dropped from the order as the walk passes them.
+  const size_t count = routineOrder_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t id = routineOrder_[i];
     auto it = routines_.find(id);
     if (it == routines_.end()) continue;
+    routineOrder_[kept++] = id;
     if (it->second.Stopped || !it->second.OwnerLife || it->second.OwnerLife->Target == nullptr) {
       EndRoutine(id);
       continue;
     }
     if (RoutineReady(it->second.Coroutine.promise())) Resume(id);
   }
+  // Keep those started during the walk, after the survivors.
+  routineOrder_.erase(routineOrder_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      routineOrder_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 // ---------------------------------------------------------------- delayed calls
 
 void World::AddInvoke(Component* owner, std::string_view name, float delay, float repeat, std::function<void()> fn) {
   if (owner == nullptr || !fn) return;
-  auto e = std::make_shared<InvokeEntry>();
+  auto e = std::make_unique<InvokeEntry>();
   e->Owner = owner;
   e->OwnerLife = owner->LifeToken();
   e->Name = std::string(name);
   e->Due = clock_.Time + (std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
   e->Repeat = repeat;
   e->Fn = std::move(fn);
+  invokesByOwner_[owner].push_back(e.get());
   invokes_.push_back(std::move(e));
 }
 
 void World::CancelInvokes(const Component* owner, std::string_view name, bool allNames) {
-  for (auto& e : invokes_) {
-    if (e->Owner == owner && (allNames || e->Name == name)) e->Cancelled = true;
+  const auto owned = invokesByOwner_.find(owner);
+  if (owned == invokesByOwner_.end()) return;
+  for (InvokeEntry* e : owned->second) {
+    if (allNames || e->Name == name) {
+      e->Cancelled = true;
+      invokesToDrop_ = true;
+    }
   }
 }
 
 bool World::HasInvoke(const Component* owner, std::string_view name, bool anyName) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const std::shared_ptr<InvokeEntry>& e) {
-    return !e->Cancelled && e->OwnerLife->Target != nullptr && e->Owner == owner && (anyName || e->Name == name);
+  const auto owned = invokesByOwner_.find(owner);
+  if (owned == invokesByOwner_.end()) return false;
+  return std::any_of(owned->second.begin(), owned->second.end(), [&](const InvokeEntry* e) {
+    return !e->Cancelled && e->OwnerLife->Target != nullptr && (anyName || e->Name == name);
   });
 }
 
 void World::RunInvokes() {
-  const auto snapshot = invokes_;
-  for (const auto& e : snapshot) {
-    if (e->Cancelled || e->OwnerLife->Target == nullptr) continue;
+  // Index walk over the calls asked for before the phase began; entries are only freed below,
+  // so a call that cancels its own entry (or adds new ones) is safe.
+  const size_t count = invokes_.size();
+  for (size_t i = 0; i < count; ++i) {
+    InvokeEntry* e = invokes_[i].get();
+    if (e->Cancelled || e->OwnerLife->Target == nullptr) {
+      invokesToDrop_ = true;
+      continue;
+    }
     if (clock_.Time + kTimeEpsilon < e->Due) continue;
     if (e->Repeat > 0.0f) {
       e->Due += e->Repeat;
     } else {
       e->Cancelled = true;
+      invokesToDrop_ = true;
     }
     HookScope scope(e->Owner->Owner());
-    auto fn = e->Fn;  // the call may cancel and drop its own entry
-    fn();
+    e->Fn();
+  }
+  if (!invokesToDrop_) return;
+  invokesToDrop_ = false;
+  for (const auto& e : invokes_) {
+    if (!e->Cancelled && e->OwnerLife->Target != nullptr) continue;
+    // The owner may be gone; its address is only a key here.
+    if (auto owned = invokesByOwner_.find(e->Owner); owned != invokesByOwner_.end()) {
+      std::erase(owned->second, e.get());
+      if (owned->second.empty()) invokesByOwner_.erase(owned);
+    }
   }
   std::erase_if(invokes_,
-                [](const std::shared_ptr<InvokeEntry>& e) { return e->Cancelled || e->OwnerLife->Target == nullptr; });
+                [](const std::unique_ptr<InvokeEntry>& e) { return e->Cancelled || e->OwnerLife->Target == nullptr; });
 }
 
 // ---------------------------------------------------------------- scenes

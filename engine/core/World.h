@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -171,9 +172,17 @@ class World {
   bool hasPendingScene_ = false;
   bool loadingScene_ = false;
   int hooksRunning_ = 0;  // HookScopes alive in this world
-  std::map<uint64_t, RoutineEntry> routines_;
+  // Routines by id, their ids in start order (ended ones are dropped at the next routine phase)
+  // and by owner, so that starting, stepping, stopping one and stopping a component's all cost
+  // the same whatever the number of routines.
+  std::unordered_map<uint64_t, RoutineEntry> routines_;
+  std::vector<uint64_t> routineOrder_;
+  std::unordered_map<const Component*, std::vector<uint64_t>> routinesByOwner_;
   uint64_t nextRoutineId_ = 1;
-  std::vector<std::shared_ptr<InvokeEntry>> invokes_;
+  // Delayed calls in the order they were asked for, and by owner for cancels and look-ups.
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::unordered_map<const Component*, std::vector<InvokeEntry*>> invokesByOwner_;
+  bool invokesToDrop_ = false;
   std::vector<SystemEntry> systems_;
   std::vector<std::pair<int, std::function<void(GameObject&)>>> hierarchyListeners_;
   int nextSystemId_ = 1;

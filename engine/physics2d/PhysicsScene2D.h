@@ -90,7 +90,7 @@ class PhysicsScene2D {
   };
   // Two colliders whose fat boxes meet, at least one a trigger when it was found.
   struct Pair {
-    Entry* Low = nullptr;   // the lower id
+    Entry* Low = nullptr;  // the lower id
     Entry* High = nullptr;
     uint64_t CheckedAt = 0;  // shape version the overlap was worked out at
     bool Overlap = false;
@@ -121,14 +121,17 @@ class PhysicsScene2D {
 
   World& world_;
   std::unique_ptr<b2DynamicTree> tree_;
-  std::unordered_map<uint64_t, std::unique_ptr<Entry>> entries_;  // by collider id
-  std::vector<uint64_t> changed_;     // transforms changed since their shapes were read
-  std::vector<uint64_t> needsPairs_;  // boxes (re-)inserted since the last pass
+  // By collider id.
+  std::unordered_map<uint64_t, std::unique_ptr<Entry>> entries_;
+  // Transforms changed since their shapes were read.
+  std::vector<uint64_t> changed_;
+  // Boxes (re-)inserted since the last pass.
+  std::vector<uint64_t> needsPairs_;
   std::vector<Pair> pairs_;
   std::vector<uint32_t> freePairs_;
   uint64_t shapeVersion_ = 0;
-  std::vector<PairKey> reported_;                // sorted: entered and not yet exited
-  std::vector<Collider2D*> departing_;           // being removed, their exits still going out
+  std::vector<PairKey> reported_;       // sorted: entered and not yet exited
+  std::vector<Collider2D*> departing_;  // being removed, their exits still going out
   std::set<PairKey> ignored_;
   std::array<uint32_t, LayerMask::kLayerCount> layerCollides_;
   // Bounds of every shape read since the last full sync: an unbounded ray is cut beyond them.

@@ -52,6 +52,48 @@ TEST(FrameOrderTest, RoutinesRunBeforeDelayedCallsBetweenUpdateAndLateUpdate) {
                                     "update 2", "routine 1", "invoke 2", "late 2"));
 }
 
+// Starts, stops and delayed calls across several components, in a mixed order.
+struct Worker : engine::Component {
+  Journal journal;
+  explicit Worker(Journal j) : journal(std::move(j)) {}
+  engine::Routine Loop(std::string label, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      co_await engine::NextFrame{};
+      journal->push_back(label + std::to_string(i));
+    }
+  }
+};
+
+TEST(FrameOrderTest, RoutinesStepInStartOrderAndDelayedCallsInTheOrderAskedFor) {
+  qvtest::TestWorld tw;
+  Journal journal = qvtest::MakeJournal();
+  auto* a = GameObject::Create("A")->AddComponent<Worker>(journal);
+  auto* b = GameObject::Create("B")->AddComponent<Worker>(journal);
+  a->StartRoutine(a->Loop("a", 3));
+  engine::RoutineHandle stopped = b->StartRoutine(b->Loop("b", 3));
+  b->StartRoutine(b->Loop("c", 1));
+  a->StartRoutine(a->Loop("d", 2));
+  // Later delays first: calls due in the same frame still go in the order they were asked for.
+  b->Invoke("late", 0.5f, [journal] { journal->push_back("call late"); });
+  a->Invoke("early", 0.0f, [journal, b] {
+    journal->push_back("call early");
+    b->CancelInvoke("never");
+  });
+  b->Invoke("never", 0.0f, [journal] { journal->push_back("call never"); });
+  tw.Step();
+  EXPECT_THAT(*journal, ElementsAre("a0", "b0", "c0", "d0", "call early"));
+  journal->clear();
+
+  b->StopRoutine(stopped);
+  a->StartRoutine(a->Loop("e", 1));
+  EXPECT_FALSE(b->IsInvoking("never"));
+  EXPECT_TRUE(b->IsInvoking("late"));
+  tw.StepFrames(30);
+  EXPECT_THAT(*journal, ElementsAre("a1", "d1", "e0", "a2", "call late"));
+  EXPECT_EQ(tw.World().RoutineCount(), 0u);
+  EXPECT_FALSE(b->IsInvoking());
+}
+
 // Destroys, in one of its hooks, whatever it was given.
 struct Chain : engine::Component {
   Journal journal;

@@ -21,6 +21,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   GameObject* raw = go.get();
   if (parent != nullptr) {
     raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(go));
   } else {
     world.AdoptRoot(std::move(go));
@@ -37,17 +38,17 @@ bool GameObject::IsKept() const {
   return root->kept_;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* go = this; go != nullptr; go = go->parent_) {
-    if (!go->activeSelf_) return false;
-  }
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const bool active = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  activeInHierarchy_ = active;
+  for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || dying_) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   NotifyHierarchyChanged();
   if (was != ActiveInHierarchy()) PropagateActivation(!was);
 }
@@ -163,6 +164,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     world_.AdoptRoot(std::move(self));
     kept_ = treeKept;
   }
+  RefreshActiveInHierarchy();
   transform_.MarkChanged();
   NotifyHierarchyChanged();  // the tree it joins
 

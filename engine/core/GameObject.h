@@ -38,7 +38,9 @@ class GameObject final : public Object {
   const Transform& GetTransform() const { return transform_; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  /// Active itself and every parent active; kept up to date by SetActive and SetParent, so
+  /// reading it costs nothing.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Activating wakes and enables the components that become active, parents before children;
   /// deactivating disables them and stops their routines.
   void SetActive(bool active);
@@ -148,6 +150,8 @@ class GameObject final : public Object {
   void ForgetLookups() const { lookups_.clear(); }
   void NotifyHierarchyChanged();
   void PropagateActivation(bool becameActive);
+  /// Works the active-in-hierarchy flag out again for this object and its subtree.
+  void RefreshActiveInHierarchy();
   bool SubtreeInHook() const;
 
   World& world_;
@@ -155,6 +159,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool kept_ = false;
   bool dying_ = false;
   int hookDepth_ = 0;  // hooks of this object's components now on the call stack

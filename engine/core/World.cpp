@@ -112,32 +112,59 @@ void World::RunSystems(FramePhase phase) {
   }
 }
 
+namespace {
+
+// Walks `list` as it stood when the walk began (entries added meanwhile wait for the next walk)
+// and drops those `visit` says are done with, keeping the rest, and the added ones, in order.
+template <class F>
+void WalkAndKeep(std::vector<Ref<Component>>& list, F&& visit) {
+  const size_t count = list.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Ref<Component> ref = std::move(list[i]);
+    if (visit(ref)) list[kept++] = std::move(ref);
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+}  // namespace
+
 void World::RunUpdates(bool late) {
-  // Index walk over the list as it stood when the phase began: components added meanwhile wait
-  // for the next frame, destroyed ones read as absent.
-  const size_t count = components_.size();
+  // Destroyed components read as absent and leave the lists; so do components whose Update or
+  // LateUpdate turned out to be the base one (it does nothing).
   if (!late) {
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i].Get();
-      if (c == nullptr || c->started_ || !c->IsActiveAndEnabled()) continue;
+    WalkAndKeep(toStart_, [](const Ref<Component>& ref) {
+      Component* c = ref.Get();
+      if (c == nullptr || c->started_) return false;
+      if (!c->IsActiveAndEnabled()) return true;
       c->started_ = true;
       HookScope scope(c->Owner());
       c->Start();
-    }
+      return false;
+    });
   }
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i].Get();
-    if (c == nullptr || !c->started_ || !c->IsActiveAndEnabled()) continue;
-    HookScope scope(c->Owner());
-    if (late) {
-      c->LateUpdate();
-    } else {
-      c->Update();
+  WalkAndKeep(late ? lateUpdaters_ : updaters_, [late](const Ref<Component>& ref) {
+    Component* c = ref.Get();
+    if (c == nullptr) return false;
+    if (!c->started_ || !c->IsActiveAndEnabled()) return true;
+    {
+      HookScope scope(c->Owner());
+      if (late) {
+        c->LateUpdate();
+      } else {
+        c->Update();
+      }
     }
-  }
+    return ref && !(late ? c->noLateUpdate_ : c->noUpdate_);
+  });
 }
 
-void World::RegisterComponent(Component* component) { components_.emplace_back(component); }
+void World::RegisterComponent(Component* component) {
+  components_.emplace_back(component);
+  toStart_.emplace_back(component);
+  updaters_.emplace_back(component);
+  lateUpdaters_.emplace_back(component);
+}
 
 void World::CompactComponents() {
   if (deadComponents_ < 64 || deadComponents_ * 2 < components_.size()) return;

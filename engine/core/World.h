@@ -164,6 +164,10 @@ class World {
   bool inFrame_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Ref<Component>> components_;  // creation order
+  // Creation order too: those not yet started, and those whose Update / LateUpdate is their own.
+  std::vector<Ref<Component>> toStart_;
+  std::vector<Ref<Component>> updaters_;
+  std::vector<Ref<Component>> lateUpdaters_;
   size_t deadComponents_ = 0;
   std::vector<Ref<Object>> pendingDestroy_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;

@@ -54,7 +54,9 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount
 struct PhysicsScene2D::Entry final : TransformObserver {
   PhysicsScene2D* Scene = nullptr;
   Collider2D* Collider = nullptr;
+  const GameObject* Object = nullptr;
   Transform* Watched = nullptr;
+  int Layer = 0;  // the object's layer when pairs were last looked for
   uint64_t Id = 0;
   detail::ColliderShape Shape;
   int32 Proxy = b2_nullNode;
@@ -142,6 +144,7 @@ void PhysicsScene2D::Add(Collider2D& collider) {
     slot = std::make_unique<Entry>();
     slot->Scene = this;
     slot->Collider = &collider;
+    slot->Object = &collider.Owner();
     slot->Id = id;
     slot->Watched = &collider.GetTransform();
     slot->Watched->AddObserver(slot.get());
@@ -274,9 +277,9 @@ void PhysicsScene2D::SyncChanged() {
 // ---------------------------------------------------------------- trigger pass
 
 bool PhysicsScene2D::PairAllowed(const Entry& a, const Entry& b) const {
-  if (&a.Collider->Owner() == &b.Collider->Owner()) return false;
+  if (a.Object == b.Object) return false;
   if (!a.Collider->IsTrigger() && !b.Collider->IsTrigger()) return false;
-  if (GetIgnoreLayerCollision(a.Collider->Layer(), b.Collider->Layer())) return false;
+  if (GetIgnoreLayerCollision(a.Object->Layer(), b.Object->Layer())) return false;
   return ignored_.empty() || !ignored_.contains(KeyOf(a.Id, b.Id));
 }
 
@@ -322,13 +325,16 @@ void PhysicsScene2D::FreePair(uint32_t index) {
 }
 
 void PhysicsScene2D::FindNewPairs(Entry& entry) {
+  entry.Layer = entry.Object->Layer();
   if (entry.Proxy == b2_nullNode) return;
   candidates_.clear();
   TreeQuery query(*tree_, candidates_);
   tree_->Query(&query, tree_->GetFatAABB(entry.Proxy));
   for (Entry* other : candidates_) {
-    if (other == &entry || &other->Collider->Owner() == &entry.Collider->Owner()) continue;
+    if (other == &entry || other->Object == entry.Object) continue;
     if (!entry.Collider->IsTrigger() && !other->Collider->IsTrigger()) continue;
+    // Layers that never meet make no pair; a layer or matrix change looks for pairs again.
+    if (GetIgnoreLayerCollision(entry.Layer, other->Object->Layer())) continue;
     // Already paired? Look through the shorter list.
     const Entry& shorter = entry.Pairs.size() <= other->Pairs.size() ? entry : *other;
     const Entry* partner = &shorter == &entry ? other : &entry;
@@ -342,6 +348,10 @@ void PhysicsScene2D::FindNewPairs(Entry& entry) {
 
 void PhysicsScene2D::Step() {
   SyncChanged();
+  // Layers are read live: a collider whose object changed layer looks for pairs again.
+  for (auto& [id, e] : entries_) {
+    if (e->Object->Layer() != e->Layer) MarkNeedsPairs(*e);
+  }
   for (size_t i = 0; i < needsPairs_.size(); ++i) {
     Entry* e = FindEntry(needsPairs_[i]);
     if (e == nullptr || !e->NeedsPairs) continue;
@@ -432,6 +442,10 @@ void PhysicsScene2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   const uint32_t bitB = uint32_t{1} << layerB;
   auto& rowA = layerCollides_[static_cast<size_t>(layerA)];
   auto& rowB = layerCollides_[static_cast<size_t>(layerB)];
+  if (!ignore && (rowA & bitB) == 0) {
+    // Pairs of these layers were never made: every collider looks for pairs again.
+    for (auto& [id, e] : entries_) MarkNeedsPairs(*e);
+  }
   if (ignore) {
     rowA &= ~bitB;
     rowB &= ~bitA;
@@ -467,7 +481,7 @@ bool PhysicsScene2D::IsTouching(const Collider2D& a, const Collider2D& b) const 
 // ---------------------------------------------------------------- queries
 
 bool PhysicsScene2D::QueryAccepts(const Entry& entry, LayerMask mask) const {
-  return mask.Contains(entry.Collider->Layer()) && (QueriesHitTriggers || !entry.Collider->IsTrigger());
+  return mask.Contains(entry.Object->Layer()) && (QueriesHitTriggers || !entry.Collider->IsTrigger());
 }
 
 void PhysicsScene2D::BeforeQuery() {

@@ -217,7 +217,8 @@ TEST_F(TriggerTrackingTest, JumpsFarAwayAndBackInOneFrameChangeNothing) {
   EXPECT_THAT(Take(), ElementsAre("Zone enter Body", "Body enter Zone"));
 }
 
-// Many colliders wandering, jumping, switching off and on and moving with their parents: after
+// Many colliders wandering, jumping, switching off and on, changing layer or trigger flag and
+// moving with their parents, with the layer matrix changing now and then: after
 // every pass the contacts reported must be exactly those a fresh look at every shape finds.
 TEST(TriggerOracleTest, ReportedContactsMatchAFreshLookAtEveryShape) {
   qvtest::TestWorld tw;
@@ -251,8 +252,14 @@ TEST(TriggerOracleTest, ReportedContactsMatchAFreshLookAtEveryShape) {
         c->SetEnabled(!c->Enabled());
       } else if (roll < 0.46f) {
         c->SetRadius(engine::Random::Range(0.2f, 1.5f));
+      } else if (roll < 0.47f) {
+        c->Owner().SetLayer(c->Owner().Layer() == 3 ? 0 : 3);
+      } else if (roll < 0.475f) {
+        c->SetIsTrigger(!c->IsTrigger());
       }
     }
+    // Every so often layers 3 and 0 stop or start meeting.
+    if (frame % 20 == 10) Physics2D::IgnoreLayerCollision(3, 0, !Physics2D::GetIgnoreLayerCollision(3, 0));
     for (GameObject* carrier : carriers) {
       carrier->GetTransform().Rotate({0, 0, 1}, 7.0f);
       carrier->GetTransform().Translate({engine::Random::Range(-0.2f, 0.2f), 0, 0});
@@ -264,7 +271,7 @@ TEST(TriggerOracleTest, ReportedContactsMatchAFreshLookAtEveryShape) {
       for (size_t j = i + 1; j < circles.size(); ++j) {
         CircleCollider2D* a = circles[i];
         CircleCollider2D* b = circles[j];
-        const bool layersMeet = (a->Layer() == 3) == (b->Layer() == 3);
+        const bool layersMeet = !Physics2D::GetIgnoreLayerCollision(a->Layer(), b->Layer());
         const bool want = a->Enabled() && b->Enabled() && (a->IsTrigger() || b->IsTrigger()) && layersMeet &&
                           engine::detail::ColliderShape::Circle(a->WorldCenter(), a->WorldRadius())
                               .Overlaps(engine::detail::ColliderShape::Circle(b->WorldCenter(), b->WorldRadius()));

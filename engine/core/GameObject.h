@@ -31,7 +31,12 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  /// Observers of the transform (the physics scene) hear of a new layer as of a move.
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.MarkChanged();
+  }
 
   World& GetWorld() const { return world_; }
   Transform& GetTransform() { return transform_; }

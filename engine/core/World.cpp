@@ -186,7 +186,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   const uint64_t id = nextRoutineId_++;
   routines_.emplace(id, RoutineEntry{h, owner, owner->LifeToken(), false, false});
   routineOrder_.push_back(id);
-  routinesByOwner_[owner].push_back(id);
+  routinesByOwner_[owner].insert(id);
   Resume(id);
   return RoutineHandle{id};
 }
@@ -217,7 +217,7 @@ void World::EndRoutine(uint64_t id) {
   Routine::Handle h = it->second.Coroutine;
   const uint64_t child = h.promise().Kind == Routine::WaitKind::Child ? h.promise().ChildId : 0;
   if (auto owned = routinesByOwner_.find(it->second.Owner); owned != routinesByOwner_.end()) {
-    std::erase(owned->second, id);
+    owned->second.erase(id);
     if (owned->second.empty()) routinesByOwner_.erase(owned);
   }
   routines_.erase(it);
@@ -230,7 +230,9 @@ void World::StopRoutine(RoutineHandle handle) { EndRoutine(handle.Id); }
 void World::StopRoutinesOf(const Component* owner) {
   const auto owned = routinesByOwner_.find(owner);
   if (owned == routinesByOwner_.end()) return;
-  const std::vector<uint64_t> ids = owned->second;  // ending one changes the list
+  // In start order, as always; ending one changes the set.
+  std::vector<uint64_t> ids(owned->second.begin(), owned->second.end());
+  std::sort(ids.begin(), ids.end());
   for (uint64_t id : ids) EndRoutine(id);
 }
 
@@ -279,7 +281,7 @@ void World::AddInvoke(Component* owner, std::string_view name, float delay, floa
   e->Due = clock_.Time + (std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
   e->Repeat = repeat;
   e->Fn = std::move(fn);
-  invokesByOwner_[owner].push_back(e.get());
+  invokesByOwner_[owner].insert(e.get());
   invokes_.push_back(std::move(e));
 }
 
@@ -328,7 +330,7 @@ void World::RunInvokes() {
     if (!e->Cancelled && e->OwnerLife->Target != nullptr) continue;
     // The owner may be gone; its address is only a key here.
     if (auto owned = invokesByOwner_.find(e->Owner); owned != invokesByOwner_.end()) {
-      std::erase(owned->second, e.get());
+      owned->second.erase(e.get());
       if (owned->second.empty()) invokesByOwner_.erase(owned);
     }
   }

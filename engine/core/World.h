@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -181,11 +182,11 @@ class World {
   // the same whatever the number of routines.
   std::unordered_map<uint64_t, RoutineEntry> routines_;
   std::vector<uint64_t> routineOrder_;
-  std::unordered_map<const Component*, std::vector<uint64_t>> routinesByOwner_;
+  std::unordered_map<const Component*, std::unordered_set<uint64_t>> routinesByOwner_;
   uint64_t nextRoutineId_ = 1;
   // Delayed calls in the order they were asked for, and by owner for cancels and look-ups.
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-  std::unordered_map<const Component*, std::vector<InvokeEntry*>> invokesByOwner_;
+  std::unordered_map<const Component*, std::unordered_set<InvokeEntry*>> invokesByOwner_;
   bool invokesToDrop_ = false;
   std::vector<SystemEntry> systems_;
   std::vector<std::pair<int, std::function<void(GameObject&)>>> hierarchyListeners_;

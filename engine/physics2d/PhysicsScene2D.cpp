@@ -60,6 +60,7 @@ struct PhysicsScene2D::Entry final : TransformObserver {
   uint64_t Id = 0;
   detail::ColliderShape Shape;
   int32 Proxy = b2_nullNode;
+  int TreeLayer = -1;         // the tree holding Proxy
   uint64_t ShapeVersion = 0;  // bumped whenever the shape is re-read
   bool Changed = false;       // listed in changed_
   bool NeedsPairs = false;    // listed in needsPairs_
@@ -107,9 +108,7 @@ PhysicsScene2D* PhysicsScene2D::Find(const World& world) {
   return it != scenes.end() ? it->second : nullptr;
 }
 
-PhysicsScene2D::PhysicsScene2D(Token, World& world) : world_(world), tree_(std::make_unique<b2DynamicTree>()) {
-  layerCollides_.fill(~uint32_t{0});
-}
+PhysicsScene2D::PhysicsScene2D(Token, World& world) : world_(world) { layerCollides_.fill(~uint32_t{0}); }
 
 PhysicsScene2D::~PhysicsScene2D() {
   // Objects end before the world's systems, so every collider has normally left by now.
@@ -161,7 +160,7 @@ void PhysicsScene2D::Remove(Collider2D& collider) {
   std::unique_ptr<Entry> entry = std::move(it->second);
   entries_.erase(it);
   if (entry->Watched != nullptr) entry->Watched->RemoveObserver(entry.get());
-  if (entry->Proxy != b2_nullNode) tree_->DestroyProxy(entry->Proxy);
+  DropProxy(*entry);
 
   // Its pairs go now; those that were reported exit at once, in pair order.
   exits_.clear();
@@ -226,6 +225,31 @@ void PhysicsScene2D::GrowBounds(const Entry& entry) {
   }
 }
 
+b2DynamicTree& PhysicsScene2D::TreeOf(int layer) {
+  auto& tree = trees_[static_cast<size_t>(layer)];
+  if (!tree) tree = std::make_unique<b2DynamicTree>();
+  return *tree;
+}
+
+const b2AABB& PhysicsScene2D::FatBox(const Entry& entry) const {
+  return trees_[static_cast<size_t>(entry.TreeLayer)]->GetFatAABB(entry.Proxy);
+}
+
+void PhysicsScene2D::DropProxy(Entry& entry) {
+  if (entry.Proxy != b2_nullNode) trees_[static_cast<size_t>(entry.TreeLayer)]->DestroyProxy(entry.Proxy);
+  entry.Proxy = b2_nullNode;
+  entry.TreeLayer = -1;
+}
+
+void PhysicsScene2D::QueryTrees(LayerMask mask, const b2AABB& box) {
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    const auto& tree = trees_[static_cast<size_t>(layer)];
+    if (!tree || !mask.Contains(layer)) continue;
+    TreeQuery query(*tree, candidates_);
+    tree->Query(&query, box);
+  }
+}
+
 void PhysicsScene2D::RefreshEntry(Entry& entry) {
   const b2AABB before = entry.Shape.aabb;
   const bool hadShape = entry.Shape.Valid();
@@ -234,13 +258,15 @@ void PhysicsScene2D::RefreshEntry(Entry& entry) {
   (void)entry.Collider->GetTransform().LocalToWorldMatrix();
   entry.Changed = false;
   entry.ShapeVersion = ++shapeVersion_;
-  if (!entry.Shape.Valid()) {
-    if (entry.Proxy != b2_nullNode) tree_->DestroyProxy(entry.Proxy);
-    entry.Proxy = b2_nullNode;
-    return;
-  }
+  const int layer = entry.Object->Layer();
+  // A layer outside 0..31 is in no mask and meets nothing: such a collider sits in no tree.
+  const bool placeable = layer >= 0 && layer < LayerMask::kLayerCount;
+  if (!entry.Shape.Valid() || !placeable || layer != entry.TreeLayer) DropProxy(entry);
+  if (layer != entry.Layer) MarkNeedsPairs(entry);
+  if (!entry.Shape.Valid() || !placeable) return;
   if (entry.Proxy == b2_nullNode) {
-    entry.Proxy = tree_->CreateProxy(entry.Shape.aabb, &entry);
+    entry.Proxy = TreeOf(layer).CreateProxy(entry.Shape.aabb, &entry);
+    entry.TreeLayer = layer;
     MarkNeedsPairs(entry);
   } else {
     // The box is grown along the motion so a steady mover stays put in the tree for a while; a
@@ -250,7 +276,13 @@ void PhysicsScene2D::RefreshEntry(Entry& entry) {
       displacement = entry.Shape.aabb.GetCenter() - before.GetCenter();
       if (!(displacement.LengthSquared() <= kMaxPredictedStep * kMaxPredictedStep)) displacement = b2Vec2_zero;
     }
-    if (tree_->MoveProxy(entry.Proxy, entry.Shape.aabb, displacement)) MarkNeedsPairs(entry);
+    // Still inside its grown box: the tree keeps it where it is (a box left larger than needed
+    // behind a mover costs only a few extra candidates until the shape leaves it).
+    b2DynamicTree& tree = TreeOf(layer);
+    if (!tree.GetFatAABB(entry.Proxy).Contains(entry.Shape.aabb) &&
+        tree.MoveProxy(entry.Proxy, entry.Shape.aabb, displacement)) {
+      MarkNeedsPairs(entry);
+    }
   }
   GrowBounds(entry);
 }
@@ -328,8 +360,11 @@ void PhysicsScene2D::FindNewPairs(Entry& entry) {
   entry.Layer = entry.Object->Layer();
   if (entry.Proxy == b2_nullNode) return;
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, tree_->GetFatAABB(entry.Proxy));
+  LayerMask meets;
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    if (!GetIgnoreLayerCollision(entry.Layer, layer)) meets = meets | LayerMask::Of(layer);
+  }
+  QueryTrees(meets, FatBox(entry));
   for (Entry* other : candidates_) {
     if (other == &entry || other->Object == entry.Object) continue;
     if (!entry.Collider->IsTrigger() && !other->Collider->IsTrigger()) continue;
@@ -348,10 +383,7 @@ void PhysicsScene2D::FindNewPairs(Entry& entry) {
 
 void PhysicsScene2D::Step() {
   SyncChanged();
-  // Layers are read live: a collider whose object changed layer looks for pairs again.
-  for (auto& [id, e] : entries_) {
-    if (e->Object->Layer() != e->Layer) MarkNeedsPairs(*e);
-  }
+
   for (size_t i = 0; i < needsPairs_.size(); ++i) {
     Entry* e = FindEntry(needsPairs_[i]);
     if (e == nullptr || !e->NeedsPairs) continue;
@@ -367,7 +399,7 @@ void PhysicsScene2D::Step() {
     if (!pair.Live) continue;
     const PairKey key{pair.Low->Id, pair.High->Id};
     if (pair.Low->Proxy == b2_nullNode || pair.High->Proxy == b2_nullNode ||
-        !b2TestOverlap(tree_->GetFatAABB(pair.Low->Proxy), tree_->GetFatAABB(pair.High->Proxy))) {
+        !b2TestOverlap(FatBox(*pair.Low), FatBox(*pair.High))) {
       // Their boxes parted: they cannot touch until one is re-inserted and finds the other again.
       if (IsReported(key)) exits_.push_back(key);
       FreePair(index);
@@ -544,8 +576,7 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
     b2AABB box;
     box.lowerBound = p1;
     box.upperBound = p1;
-    TreeQuery query(*tree_, candidates_);
-    tree_->Query(&query, box);
+    QueryTrees(mask, box);
   }
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
@@ -558,13 +589,14 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
 
   struct Callback {
     PhysicsScene2D& Scene;
+    const b2DynamicTree* Tree;
     const Ray& R;
     LayerMask Mask;
     bool ClosestOnly;
     std::vector<RaycastHit2D>& Out;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-      const Entry* e = static_cast<const Entry*>(Scene.tree_->GetUserData(proxyId));
+      const Entry* e = static_cast<const Entry*>(Tree->GetUserData(proxyId));
       // -1 passes over a proxy without shortening the ray.
       if (!Scene.QueryAccepts(*e, Mask) || e->Shape.Contains(R.Origin)) return -1.0f;
       b2RayCastOutput hitOut;
@@ -587,8 +619,18 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
   input.p1 = p1;
   input.p2 = b2Vec2(ray.Origin.x + ray.Direction.x * ray.Length, ray.Origin.y + ray.Direction.y * ray.Length);
   input.maxFraction = 1.0f;
-  Callback callback{*this, ray, mask, closestOnly, out};
-  tree_->RayCast(&callback, input);
+  Callback callback{*this, nullptr, ray, mask, closestOnly, out};
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    const auto& tree = trees_[static_cast<size_t>(layer)];
+    if (!tree || !mask.Contains(layer)) continue;
+    // The nearest hit so far bounds the next tree's search; a hit at the same distance is still
+    // reported, so ties still go to the earlier collider.
+    if (closestOnly && !out.empty() && ray.Length > 0.0f) {
+      input.maxFraction = std::min(1.0f, out.front().Distance / ray.Length);
+    }
+    callback.Tree = tree.get();
+    tree->RayCast(&callback, input);
+  }
   std::sort(out.begin(), out.end(), Nearer);
 }
 
@@ -625,8 +667,7 @@ RaycastHit2D PhysicsScene2D::CircleCast(glm::vec2 origin, float radius, glm::vec
   swept.lowerBound.Set(std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius);
   swept.upperBound.Set(std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius);
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, swept);
+  QueryTrees(mask, swept);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
 
   RaycastHit2D best;
@@ -658,8 +699,7 @@ Collider2D* PhysicsScene2D::OverlapPoint(glm::vec2 point, LayerMask mask) {
   box.lowerBound.Set(point.x, point.y);
   box.upperBound = box.lowerBound;
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, box);
+  QueryTrees(mask, box);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
     if (QueryAccepts(*e, mask) && e->Shape.Contains(point)) return e->Collider;
@@ -673,8 +713,7 @@ void PhysicsScene2D::OverlapCircleAll(glm::vec2 center, float radius, LayerMask 
   const detail::ColliderShape circle = detail::ColliderShape::Circle(center, radius);
   if (!circle.Valid()) return;
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, circle.aabb);
+  QueryTrees(mask, circle.aabb);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
     if (QueryAccepts(*e, mask) && e->Shape.Overlaps(circle)) out.push_back(e->Collider);

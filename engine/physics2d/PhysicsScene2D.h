@@ -9,7 +9,9 @@
 // since; a query is then logarithmic in the number of colliders. The tree keeps fattened boxes
 // (grown along the motion), so a collider that moves a little stays where it is in the tree; only
 // colliders whose box was re-inserted look for new pairs, and the pairs found are kept until their
-// boxes part, so the pass is close to linear in moving colliders plus kept pairs.
+// boxes part, so the pass is close to linear in moving colliders plus kept pairs. Each layer has
+// its own tree, so a query never walks layers outside its mask (projectiles, say, for a ray
+// against obstacles) and pairs are looked for only among layers that meet.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2DynamicTree;
+struct b2AABB;
 
 namespace engine {
 
@@ -118,9 +121,15 @@ class PhysicsScene2D {
   void Deliver(Collider2D& receiver, Collider2D& other, const PairKey& key, bool enter);
   bool IsReported(const PairKey& key) const;
   void GrowBounds(const Entry& entry);
+  b2DynamicTree& TreeOf(int layer);
+  const b2AABB& FatBox(const Entry& entry) const;
+  void DropProxy(Entry& entry);
+  void QueryTrees(LayerMask mask, const b2AABB& box);
 
   World& world_;
-  std::unique_ptr<b2DynamicTree> tree_;
+  // One tree per layer, made when first needed: a query walks only the layers in its mask, and a
+  // collider looks for pairs only in the layers its own meets.
+  std::array<std::unique_ptr<b2DynamicTree>, LayerMask::kLayerCount> trees_;
   // By collider id.
   std::unordered_map<uint64_t, std::unique_ptr<Entry>> entries_;
   // Transforms changed since their shapes were read.

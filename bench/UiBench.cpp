@@ -62,7 +62,8 @@ void BM_CanvasFrameWithOneTextChange(benchmark::State& state) {
   int i = 0;
   qvbench::FrameShare share(state);
   for (auto _ : state) {
-    labels[static_cast<size_t>(i) % labels.size()]->SetText(i % 2 == 0 ? "Score 1234" : "Score 12345");
+    // A new score every frame, as a HUD counter shows.
+    labels[static_cast<size_t>(i) % labels.size()]->SetText("Score " + std::to_string(i));
     ++i;
     tw.World().Step(qvtest::TestWorld::kStep);
   }

@@ -20,6 +20,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && awoken_ && !dest
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled || destroyed_) return;
   enabled_ = enabled;
+  owner_->NotifyHierarchyChanged();
   if (!awoken_ || !owner_->ActiveInHierarchy()) return;
   World::HookScope scope(*owner_);
   if (enabled && !enabledCalled_) {

@@ -28,6 +28,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& Owner() const { return *owner_; }
+  /// False only while the component is being constructed, before it is added to its object.
+  bool IsAttached() const { return owner_ != nullptr; }
   Transform& GetTransform() const;
   World& GetWorld() const;
   std::string DebugName() const override;
@@ -65,8 +67,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The frame loop calls these only on components that override them: the base versions note
+  // that they are not overridden, and the component leaves that phase's list for good.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
@@ -84,6 +88,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 }  // namespace engine

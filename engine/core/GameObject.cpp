@@ -21,24 +21,35 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   GameObject* raw = go.get();
   if (parent != nullptr) {
     raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(go));
   } else {
     world.AdoptRoot(std::move(go));
   }
+  raw->NotifyHierarchyChanged();
   return raw;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* go = this; go != nullptr; go = go->parent_) {
-    if (!go->activeSelf_) return false;
-  }
-  return true;
+void GameObject::NotifyHierarchyChanged() { world_.NotifyHierarchyChanged(*this); }
+
+bool GameObject::IsKept() const {
+  const GameObject* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  return root->kept_;
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  const bool active = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  activeInHierarchy_ = active;
+  for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || dying_) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
+  NotifyHierarchyChanged();
   if (was != ActiveInHierarchy()) PropagateActivation(!was);
 }
 
@@ -88,6 +99,8 @@ bool GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
+  NotifyHierarchyChanged();
   world_.RegisterComponent(c);
   if (!ActiveInHierarchy()) return true;
   Ref<Component> ref(c);
@@ -128,6 +141,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const glm::quat rot = transform_.Rotation();
   const glm::vec3 scale = transform_.LossyScale();
 
+  // Leaving a tree for the root, an object stays with the tree it came from (kept or not).
+  const GameObject* oldRoot = this;
+  while (oldRoot->parent_ != nullptr) oldRoot = oldRoot->parent_;
+  const bool treeKept = oldRoot->kept_;
+
+  NotifyHierarchyChanged();  // the tree it leaves
   std::unique_ptr<GameObject> self;
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
@@ -139,11 +158,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent != nullptr) {
-    kept_ = false;
+    kept_ = false;  // the root's flag speaks for its whole tree
     parent->children_.push_back(std::move(self));
   } else {
     world_.AdoptRoot(std::move(self));
+    kept_ = treeKept;
   }
+  RefreshActiveInHierarchy();
+  transform_.MarkChanged();
+  NotifyHierarchyChanged();  // the tree it joins
 
   if (worldPositionStays) {
     transform_.SetPosition(pos);
@@ -183,6 +206,7 @@ int GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(int index) {
+  NotifyHierarchyChanged();
   if (parent_ != nullptr) {
     MoveTo(parent_->children_, this, index);
   } else {

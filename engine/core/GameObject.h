@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -30,19 +31,27 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  /// Observers of the transform (the physics scene) hear of a new layer as of a move.
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.MarkChanged();
+  }
 
   World& GetWorld() const { return world_; }
   Transform& GetTransform() { return transform_; }
   const Transform& GetTransform() const { return transform_; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  /// Active itself and every parent active; kept up to date by SetActive and SetParent, so
+  /// reading it costs nothing.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Activating wakes and enables the components that become active, parents before children;
   /// deactivating disables them and stops their routines.
   void SetActive(bool active);
-  /// Kept across scene loads (moves a child to the root first).
-  bool IsKept() const { return kept_; }
+  /// Kept across scene loads: its root was marked with DontDestroyOnLoad. An object moved under
+  /// a parent joins the parent's tree; moved back to the root it stays with the tree it left.
+  bool IsKept() const;
 
   GameObject* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
@@ -67,13 +76,24 @@ class GameObject final : public Object {
     return Attach(std::move(component)) ? raw : nullptr;
   }
 
+  /// The first live component of type T (or derived from it). Answers are remembered per type
+  /// until the object's components change, so repeated look-ups cost no casts.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : lookups_) {
+      if (l.Type == type) return static_cast<T*>(l.Found);
+    }
+    T* found = nullptr;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    lookups_.push_back(Lookup{type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -131,7 +151,12 @@ class GameObject final : public Object {
   GameObject(World& world, std::string name);
 
   bool Attach(std::unique_ptr<Component> component);
+  /// The component list changed: remembered look-ups are void.
+  void ForgetLookups() const { lookups_.clear(); }
+  void NotifyHierarchyChanged();
   void PropagateActivation(bool becameActive);
+  /// Works the active-in-hierarchy flag out again for this object and its subtree.
+  void RefreshActiveInHierarchy();
   bool SubtreeInHook() const;
 
   World& world_;
@@ -139,6 +164,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool kept_ = false;
   bool dying_ = false;
   int hookDepth_ = 0;  // hooks of this object's components now on the call stack
@@ -146,6 +172,11 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const std::type_info* Type;
+    void* Found;  // a T*, or null
+  };
+  mutable std::vector<Lookup> lookups_;
 };
 
 /// Destroys the object or component at the end of the frame.

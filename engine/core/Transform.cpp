@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,48 @@ namespace engine {
 void Transform::SetLocalRotation(const glm::quat& q) {
   const float len = glm::length(q);
   localRotation_ = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+  MarkChanged();
+}
+
+void Transform::MarkChanged() {
+  // A stale transform's subtree is stale already (see the header), so the walk stops there.
+  if (stale_) return;
+  stale_ = true;
+  inverseStale_ = true;
+  // Observers may read poses; copy in case one adds or removes an observer meanwhile.
+  if (!observers_.empty()) {
+    if (observers_.size() == 1) {
+      observers_.front()->TransformChanged(*this);
+    } else {
+      const auto observers = observers_;
+      for (TransformObserver* o : observers) o->TransformChanged(*this);
+    }
+  }
+  for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i)->GetTransform().MarkChanged();
+}
+
+void Transform::AddObserver(TransformObserver* observer) {
+  if (observer != nullptr && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+    observers_.push_back(observer);
+  }
+}
+
+void Transform::RemoveObserver(TransformObserver* observer) { std::erase(observers_, observer); }
+
+void Transform::Recompute() const {
+  const GameObject* parent = owner_.Parent();
+  if (parent != nullptr) {
+    const Transform& p = parent->GetTransform();
+    p.Refresh();
+    world_ = p.world_ * LocalMatrix();
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    lossyScale_ = p.lossyScale_ * localScale_;
+  } else {
+    world_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+  }
+  stale_ = false;
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return MathUtil::EulerAngles(localRotation_); }
@@ -23,25 +66,36 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-  const GameObject* parent = owner_.Parent();
-  return parent != nullptr ? parent->GetTransform().LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+  Refresh();
+  return world_;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+  Refresh();
+  if (inverseStale_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseStale_ = false;
+  }
+  return worldInverse_;
+}
 
 glm::vec3 Transform::Position() const {
   const GameObject* parent = owner_.Parent();
-  return parent != nullptr ? parent->GetTransform().TransformPoint(localPosition_) : localPosition_;
+  if (parent == nullptr) return localPosition_;
+  const Transform& p = parent->GetTransform();
+  p.Refresh();
+  return glm::vec3(p.world_ * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   const GameObject* parent = owner_.Parent();
   localPosition_ = parent != nullptr ? parent->GetTransform().InverseTransformPoint(world) : world;
+  MarkChanged();
 }
 
 glm::quat Transform::Rotation() const {
-  const GameObject* parent = owner_.Parent();
-  return parent != nullptr ? parent->GetTransform().Rotation() * localRotation_ : localRotation_;
+  Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -53,8 +107,8 @@ glm::vec3 Transform::EulerAngles() const { return MathUtil::EulerAngles(Rotation
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(MathUtil::Euler(degrees)); }
 
 glm::vec3 Transform::LossyScale() const {
-  const GameObject* parent = owner_.Parent();
-  return parent != nullptr ? parent->GetTransform().LossyScale() * localScale_ : localScale_;
+  Refresh();
+  return lossyScale_;
 }
 
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
@@ -62,7 +116,8 @@ glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+  Refresh();
+  return glm::vec3(world_ * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

@@ -38,6 +38,9 @@ World::~World() {
   roots_.clear();
   for (auto& [id, entry] : routines_) entry.Coroutine.destroy();
   routines_.clear();
+  routineOrder_.clear();
+  routinesByOwner_.clear();
+  invokesByOwner_.clear();
   invokes_.clear();
   if (g_current == this) g_current = previous_;
 }
@@ -88,6 +91,20 @@ void World::RemoveSystem(int id) {
   std::erase_if(systems_, [id](const SystemEntry& s) { return s.Id == id; });
 }
 
+int World::AddHierarchyListener(std::function<void(GameObject&)> fn) {
+  const int id = nextSystemId_++;
+  hierarchyListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void World::RemoveHierarchyListener(int id) {
+  std::erase_if(hierarchyListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void World::CallHierarchyListeners(GameObject& object) {
+  for (size_t i = 0; i < hierarchyListeners_.size(); ++i) hierarchyListeners_[i].second(object);
+}
+
 void World::RunSystems(FramePhase phase) {
   const auto snapshot = systems_;
   for (const SystemEntry& s : snapshot) {
@@ -95,32 +112,59 @@ void World::RunSystems(FramePhase phase) {
   }
 }
 
+namespace {
+
+// Walks `list` as it stood when the walk began (entries added meanwhile wait for the next walk)
+// and drops those `visit` says are done with, keeping the rest, and the added ones, in order.
+template <class F>
+void WalkAndKeep(std::vector<Ref<Component>>& list, F&& visit) {
+  const size_t count = list.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Ref<Component> ref = std::move(list[i]);
+    if (visit(ref)) list[kept++] = std::move(ref);
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+}  // namespace
+
 void World::RunUpdates(bool late) {
-  // Index walk over the list as it stood when the phase began: components added meanwhile wait
-  // for the next frame, destroyed ones read as absent.
-  const size_t count = components_.size();
+  // Destroyed components read as absent and leave the lists; so do components whose Update or
+  // LateUpdate turned out to be the base one (it does nothing).
   if (!late) {
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i].Get();
-      if (c == nullptr || c->started_ || !c->IsActiveAndEnabled()) continue;
+    WalkAndKeep(toStart_, [](const Ref<Component>& ref) {
+      Component* c = ref.Get();
+      if (c == nullptr || c->started_) return false;
+      if (!c->IsActiveAndEnabled()) return true;
       c->started_ = true;
       HookScope scope(c->Owner());
       c->Start();
-    }
+      return false;
+    });
   }
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i].Get();
-    if (c == nullptr || !c->started_ || !c->IsActiveAndEnabled()) continue;
-    HookScope scope(c->Owner());
-    if (late) {
-      c->LateUpdate();
-    } else {
-      c->Update();
+  WalkAndKeep(late ? lateUpdaters_ : updaters_, [late](const Ref<Component>& ref) {
+    Component* c = ref.Get();
+    if (c == nullptr) return false;
+    if (!c->started_ || !c->IsActiveAndEnabled()) return true;
+    {
+      HookScope scope(c->Owner());
+      if (late) {
+        c->LateUpdate();
+      } else {
+        c->Update();
+      }
     }
-  }
+    return ref && !(late ? c->noLateUpdate_ : c->noUpdate_);
+  });
 }
 
-void World::RegisterComponent(Component* component) { components_.emplace_back(component); }
+void World::RegisterComponent(Component* component) {
+  components_.emplace_back(component);
+  toStart_.emplace_back(component);
+  updaters_.emplace_back(component);
+  lateUpdaters_.emplace_back(component);
+}
 
 void World::CompactComponents() {
   if (deadComponents_ < 64 || deadComponents_ * 2 < components_.size()) return;
@@ -140,7 +184,9 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   h.promise().Owner = this;
   h.promise().OwnerComponent = owner;
   const uint64_t id = nextRoutineId_++;
-  routines_[id] = RoutineEntry{h, owner, owner->LifeToken(), false, false};
+  routines_.emplace(id, RoutineEntry{h, owner, owner->LifeToken(), false, false});
+  routineOrder_.push_back(id);
+  routinesByOwner_[owner].insert(id);
   Resume(id);
   return RoutineHandle{id};
 }
@@ -156,7 +202,7 @@ void World::Resume(uint64_t id) {
   it->second.Running = true;
   it->second.Coroutine.promise().Kind = Routine::WaitKind::None;
   it->second.Coroutine.resume();
-  it = routines_.find(id);  // std::map keeps the entry in place while it runs
+  it = routines_.find(id);  // entries stay in place while they run; the table may have grown
   it->second.Running = false;
   if (it->second.Coroutine.done() || it->second.Stopped) EndRoutine(id);
 }
@@ -170,6 +216,10 @@ void World::EndRoutine(uint64_t id) {
   }
   Routine::Handle h = it->second.Coroutine;
   const uint64_t child = h.promise().Kind == Routine::WaitKind::Child ? h.promise().ChildId : 0;
+  if (auto owned = routinesByOwner_.find(it->second.Owner); owned != routinesByOwner_.end()) {
+    owned->second.erase(id);
+    if (owned->second.empty()) routinesByOwner_.erase(owned);
+  }
   routines_.erase(it);
   h.destroy();
   if (child != 0) EndRoutine(child);
@@ -178,10 +228,11 @@ void World::EndRoutine(uint64_t id) {
 void World::StopRoutine(RoutineHandle handle) { EndRoutine(handle.Id); }
 
 void World::StopRoutinesOf(const Component* owner) {
-  std::vector<uint64_t> ids;
-  for (const auto& [id, entry] : routines_) {
-    if (entry.Owner == owner) ids.push_back(id);
-  }
+  const auto owned = routinesByOwner_.find(owner);
+  if (owned == routinesByOwner_.end()) return;
+  // In start order, as always; ending one changes the set.
+  std::vector<uint64_t> ids(owned->second.begin(), owned->second.end());
+  std::sort(ids.begin(), ids.end());
   for (uint64_t id : ids) EndRoutine(id);
 }
 
@@ -199,62 +250,92 @@ bool World::RoutineReady(const Routine::promise_type& p) const {
 }
 
 void World::RunRoutines() {
-  std::vector<uint64_t> ids;
-  ids.reserve(routines_.size());
-  for (const auto& [id, entry] : routines_) ids.push_back(id);
-  for (uint64_t id : ids) {
+  // Routines started meanwhile (ids beyond the walk) wait for the next frame. Ended ones are
+  // dropped from the order as the walk passes them.
+  const size_t count = routineOrder_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t id = routineOrder_[i];
     auto it = routines_.find(id);
     if (it == routines_.end()) continue;
+    routineOrder_[kept++] = id;
     if (it->second.Stopped || !it->second.OwnerLife || it->second.OwnerLife->Target == nullptr) {
       EndRoutine(id);
       continue;
     }
     if (RoutineReady(it->second.Coroutine.promise())) Resume(id);
   }
+  // Keep those started during the walk, after the survivors.
+  routineOrder_.erase(routineOrder_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      routineOrder_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 // ---------------------------------------------------------------- delayed calls
 
 void World::AddInvoke(Component* owner, std::string_view name, float delay, float repeat, std::function<void()> fn) {
   if (owner == nullptr || !fn) return;
-  auto e = std::make_shared<InvokeEntry>();
+  auto e = std::make_unique<InvokeEntry>();
   e->Owner = owner;
   e->OwnerLife = owner->LifeToken();
   e->Name = std::string(name);
   e->Due = clock_.Time + (std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
   e->Repeat = repeat;
   e->Fn = std::move(fn);
+  invokesByOwner_[owner].insert(e.get());
   invokes_.push_back(std::move(e));
 }
 
 void World::CancelInvokes(const Component* owner, std::string_view name, bool allNames) {
-  for (auto& e : invokes_) {
-    if (e->Owner == owner && (allNames || e->Name == name)) e->Cancelled = true;
+  const auto owned = invokesByOwner_.find(owner);
+  if (owned == invokesByOwner_.end()) return;
+  for (InvokeEntry* e : owned->second) {
+    if (allNames || e->Name == name) {
+      e->Cancelled = true;
+      invokesToDrop_ = true;
+    }
   }
 }
 
 bool World::HasInvoke(const Component* owner, std::string_view name, bool anyName) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const std::shared_ptr<InvokeEntry>& e) {
-    return !e->Cancelled && e->OwnerLife->Target != nullptr && e->Owner == owner && (anyName || e->Name == name);
+  const auto owned = invokesByOwner_.find(owner);
+  if (owned == invokesByOwner_.end()) return false;
+  return std::any_of(owned->second.begin(), owned->second.end(), [&](const InvokeEntry* e) {
+    return !e->Cancelled && e->OwnerLife->Target != nullptr && (anyName || e->Name == name);
   });
 }
 
 void World::RunInvokes() {
-  const auto snapshot = invokes_;
-  for (const auto& e : snapshot) {
-    if (e->Cancelled || e->OwnerLife->Target == nullptr) continue;
+  // Index walk over the calls asked for before the phase began; entries are only freed below,
+  // so a call that cancels its own entry (or adds new ones) is safe.
+  const size_t count = invokes_.size();
+  for (size_t i = 0; i < count; ++i) {
+    InvokeEntry* e = invokes_[i].get();
+    if (e->Cancelled || e->OwnerLife->Target == nullptr) {
+      invokesToDrop_ = true;
+      continue;
+    }
     if (clock_.Time + kTimeEpsilon < e->Due) continue;
     if (e->Repeat > 0.0f) {
       e->Due += e->Repeat;
     } else {
       e->Cancelled = true;
+      invokesToDrop_ = true;
     }
     HookScope scope(e->Owner->Owner());
-    auto fn = e->Fn;  // the call may cancel and drop its own entry
-    fn();
+    e->Fn();
+  }
+  if (!invokesToDrop_) return;
+  invokesToDrop_ = false;
+  for (const auto& e : invokes_) {
+    if (!e->Cancelled && e->OwnerLife->Target != nullptr) continue;
+    // The owner may be gone; its address is only a key here.
+    if (auto owned = invokesByOwner_.find(e->Owner); owned != invokesByOwner_.end()) {
+      owned->second.erase(e.get());
+      if (owned->second.empty()) invokesByOwner_.erase(owned);
+    }
   }
   std::erase_if(invokes_,
-                [](const std::shared_ptr<InvokeEntry>& e) { return e->Cancelled || e->OwnerLife->Target == nullptr; });
+                [](const std::unique_ptr<InvokeEntry>& e) { return e->Cancelled || e->OwnerLife->Target == nullptr; });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -441,6 +522,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   });
   for (GameObject* o : subtree) o->dying_ = true;
   go->MarkDestroyRequested();
+  go->NotifyHierarchyChanged();
 
   // Disable everything first, then destroy: no OnDestroy sees a sibling still enabled.
   // Index walks: a hook may add components to the object it runs on.
@@ -460,10 +542,12 @@ void World::DestroyGameObjectNow(GameObject* go) {
       Component* c = o->components_[i].get();
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      o->ForgetLookups();
       if (c->awoken_) c->OnDestroy();
     }
   }
   for (GameObject* o : subtree) {
+    o->ForgetLookups();
     for (auto& c : o->components_) {
       c->destroyed_ = true;
       StopRoutinesOf(c.get());
@@ -496,8 +580,10 @@ void World::DestroyComponentNow(Component* c) {
       c->OnDisable();
     }
     c->destroyed_ = true;
+    owner.ForgetLookups();
     if (c->awoken_) c->OnDestroy();
   }
+  owner.NotifyHierarchyChanged();
   StopRoutinesOf(c);
   CancelInvokes(c, {}, true);
   c->Expire();
@@ -508,6 +594,7 @@ void World::DestroyComponentNow(Component* c) {
     auto owned = std::move(*it);
     comps.erase(it);
   }
+  owner.ForgetLookups();
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -80,6 +82,15 @@ class World {
   void FlushDestroys();
   size_t ObjectCount() const;
 
+  /// Listeners hear of every object whose place in the hierarchy, active flag, sibling order,
+  /// components or their enabled flags changed (UI layouts rebuild from this); they must not
+  /// change the hierarchy themselves. Returns an id for RemoveHierarchyListener.
+  int AddHierarchyListener(std::function<void(GameObject&)> fn);
+  void RemoveHierarchyListener(int id);
+  void NotifyHierarchyChanged(GameObject& object) {
+    if (!hierarchyListeners_.empty()) CallHierarchyListeners(object);
+  }
+
   // --- application events
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
@@ -137,6 +148,7 @@ class World {
     std::function<void()> Fn;
   };
 
+  void CallHierarchyListeners(GameObject& object);
   void RunSystems(FramePhase phase);
   void RunUpdates(bool late);
   void RunRoutines();
@@ -153,6 +165,10 @@ class World {
   bool inFrame_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Ref<Component>> components_;  // creation order
+  // Creation order too: those not yet started, and those whose Update / LateUpdate is their own.
+  std::vector<Ref<Component>> toStart_;
+  std::vector<Ref<Component>> updaters_;
+  std::vector<Ref<Component>> lateUpdaters_;
   size_t deadComponents_ = 0;
   std::vector<Ref<Object>> pendingDestroy_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
@@ -161,10 +177,19 @@ class World {
   bool hasPendingScene_ = false;
   bool loadingScene_ = false;
   int hooksRunning_ = 0;  // HookScopes alive in this world
-  std::map<uint64_t, RoutineEntry> routines_;
+  // Routines by id, their ids in start order (ended ones are dropped at the next routine phase)
+  // and by owner, so that starting, stepping, stopping one and stopping a component's all cost
+  // the same whatever the number of routines.
+  std::unordered_map<uint64_t, RoutineEntry> routines_;
+  std::vector<uint64_t> routineOrder_;
+  std::unordered_map<const Component*, std::unordered_set<uint64_t>> routinesByOwner_;
   uint64_t nextRoutineId_ = 1;
-  std::vector<std::shared_ptr<InvokeEntry>> invokes_;
+  // Delayed calls in the order they were asked for, and by owner for cancels and look-ups.
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::unordered_map<const Component*, std::unordered_set<InvokeEntry*>> invokesByOwner_;
+  bool invokesToDrop_ = false;
   std::vector<SystemEntry> systems_;
+  std::vector<std::pair<int, std::function<void(GameObject&)>>> hierarchyListeners_;
   int nextSystemId_ = 1;
   World* previous_ = nullptr;
 };

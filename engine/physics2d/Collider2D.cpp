@@ -13,6 +13,13 @@ void Collider2D::SetOffset(glm::vec2 offset) {
   ShapeChanged();
 }
 
+void Collider2D::SetIsTrigger(bool isTrigger) {
+  if (isTrigger_ == isTrigger) return;
+  isTrigger_ = isTrigger;
+  if (!IsAttached()) return;
+  if (PhysicsScene2D* scene = PhysicsScene2D::Find(GetWorld())) scene->TriggerChanged(*this);
+}
+
 int Collider2D::Layer() const { return Owner().Layer(); }
 
 Bounds2D Collider2D::Bounds() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Base of the 2D colliders. A collider takes part in the trigger pass and in queries while it is
 // active and enabled; its shape is re-read from its transform (world position, rotation, scale,
-// through the parents) every frame, so a collider under a scaling or moving object follows it.
+// through the parents) whenever that or a parent changed, so a collider under a scaling or moving
+// object follows it.
 // Only x and y count: the battle plane is z = constant.
 
 #include <glm/vec2.hpp>
@@ -29,7 +30,7 @@ class Collider2D : public Component {
 
   /// A trigger reports enter and exit to both objects; two non-triggers never report anything.
   bool IsTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool isTrigger) { isTrigger_ = isTrigger; }
+  void SetIsTrigger(bool isTrigger);
   /// The shape's centre in the object's local units (scaled and rotated with it).
   glm::vec2 Offset() const { return offset_; }
   void SetOffset(glm::vec2 offset);

@@ -39,6 +39,9 @@ std::map<const World*, PhysicsScene2D*>& Scenes() {
 // The battle's own test for a zero vector.
 constexpr float kZeroSquared = 1e-10f;
 
+// A shape moving further than this between two reads jumped: its box is not grown ahead of it.
+constexpr float kMaxPredictedStep = 2.0f;
+
 bool InRange(glm::vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= detail::ColliderShape::kMaxCoordinate &&
          std::fabs(p.y) <= detail::ColliderShape::kMaxCoordinate;
@@ -48,11 +51,22 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount
 
 }  // namespace
 
-struct PhysicsScene2D::Entry {
+struct PhysicsScene2D::Entry final : TransformObserver {
+  PhysicsScene2D* Scene = nullptr;
   Collider2D* Collider = nullptr;
+  const GameObject* Object = nullptr;
+  Transform* Watched = nullptr;
+  int Layer = 0;  // the object's layer when pairs were last looked for
   uint64_t Id = 0;
   detail::ColliderShape Shape;
   int32 Proxy = b2_nullNode;
+  int TreeLayer = -1;         // the tree holding Proxy
+  uint64_t ShapeVersion = 0;  // bumped whenever the shape is re-read
+  bool Changed = false;       // listed in changed_
+  bool NeedsPairs = false;    // listed in needsPairs_
+  std::vector<uint32_t> Pairs;
+
+  void TransformChanged(Transform&) override { Scene->MarkChanged(*this); }
 };
 
 struct PhysicsScene2D::Ray {
@@ -94,11 +108,13 @@ PhysicsScene2D* PhysicsScene2D::Find(const World& world) {
   return it != scenes.end() ? it->second : nullptr;
 }
 
-PhysicsScene2D::PhysicsScene2D(Token, World& world) : world_(world), tree_(std::make_unique<b2DynamicTree>()) {
-  layerCollides_.fill(~uint32_t{0});
-}
+PhysicsScene2D::PhysicsScene2D(Token, World& world) : world_(world) { layerCollides_.fill(~uint32_t{0}); }
 
 PhysicsScene2D::~PhysicsScene2D() {
+  // Objects end before the world's systems, so every collider has normally left by now.
+  for (auto& [id, e] : entries_) {
+    if (e->Watched != nullptr) e->Watched->RemoveObserver(e.get());
+  }
   auto& scenes = Scenes();
   if (auto it = scenes.find(&world_); it != scenes.end() && it->second == this) scenes.erase(it);
 }
@@ -108,9 +124,8 @@ PhysicsScene2D::~PhysicsScene2D() {
 PhysicsScene2D::PairKey PhysicsScene2D::KeyOf(uint64_t a, uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
 PhysicsScene2D::Entry* PhysicsScene2D::FindEntry(uint64_t id) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const std::unique_ptr<Entry>& e, uint64_t key) { return e->Id < key; });
-  return it != entries_.end() && (*it)->Id == id ? it->get() : nullptr;
+  const auto it = entries_.find(id);
+  return it != entries_.end() ? it->second.get() : nullptr;
 }
 
 Collider2D* PhysicsScene2D::Resolve(uint64_t id) const {
@@ -123,32 +138,48 @@ Collider2D* PhysicsScene2D::Resolve(uint64_t id) const {
 
 void PhysicsScene2D::Add(Collider2D& collider) {
   const uint64_t id = collider.InstanceId();
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const std::unique_ptr<Entry>& e, uint64_t key) { return e->Id < key; });
-  if (it == entries_.end() || (*it)->Id != id) {
-    auto entry = std::make_unique<Entry>();
-    entry->Collider = &collider;
-    entry->Id = id;
-    it = entries_.insert(it, std::move(entry));
+  auto& slot = entries_[id];
+  if (!slot) {
+    slot = std::make_unique<Entry>();
+    slot->Scene = this;
+    slot->Collider = &collider;
+    slot->Object = &collider.Owner();
+    slot->Id = id;
+    slot->Watched = &collider.GetTransform();
+    slot->Watched->AddObserver(slot.get());
   }
-  RefreshEntry(**it);
+  Entry& entry = *slot;
+  RefreshEntry(entry);
+  MarkNeedsPairs(entry);
 }
 
 void PhysicsScene2D::Remove(Collider2D& collider) {
   const uint64_t id = collider.InstanceId();
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const std::unique_ptr<Entry>& e, uint64_t key) { return e->Id < key; });
-  if (it == entries_.end() || (*it)->Id != id) return;
-  if ((*it)->Proxy != b2_nullNode) tree_->DestroyProxy((*it)->Proxy);
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  std::unique_ptr<Entry> entry = std::move(it->second);
   entries_.erase(it);
+  if (entry->Watched != nullptr) entry->Watched->RemoveObserver(entry.get());
+  DropProxy(*entry);
+
+  // Its pairs go now; those that were reported exit at once, in pair order.
+  exits_.clear();
+  const std::vector<uint32_t> pairs = std::move(entry->Pairs);
+  for (uint32_t index : pairs) {
+    const Pair& pair = pairs_[index];
+    const PairKey key{pair.Low->Id, pair.High->Id};
+    if (IsReported(key)) exits_.push_back(key);
+    FreePair(index);
+  }
+  entry.reset();
+  std::sort(exits_.begin(), exits_.end());
+  const std::vector<PairKey> leaving = exits_;
 
   departing_.push_back(&collider);
-  // Searched afresh each time: a handler may end other pairs of this collider meanwhile.
-  for (;;) {
-    const auto pair = std::find_if(reported_.begin(), reported_.end(),
-                                   [id](const PairKey& k) { return k.Low == id || k.High == id; });
-    if (pair == reported_.end()) break;
-    const PairKey key = *pair;
+  for (const PairKey& key : leaving) {
+    // A handler may have ended the pair meanwhile.
+    const auto pair = std::lower_bound(reported_.begin(), reported_.end(), key);
+    if (pair == reported_.end() || *pair != key) continue;
     reported_.erase(pair);
     Dispatch(key, false);
   }
@@ -159,25 +190,29 @@ void PhysicsScene2D::Refresh(Collider2D& collider) {
   if (Entry* e = FindEntry(collider.InstanceId())) RefreshEntry(*e);
 }
 
+void PhysicsScene2D::TriggerChanged(Collider2D& collider) {
+  if (Entry* e = FindEntry(collider.InstanceId())) MarkNeedsPairs(*e);
+}
+
 void PhysicsScene2D::Forget(Collider2D& collider) {
   Remove(collider);
   const uint64_t id = collider.InstanceId();
   std::erase_if(ignored_, [id](const PairKey& k) { return k.Low == id || k.High == id; });
 }
 
-void PhysicsScene2D::RefreshEntry(Entry& entry) {
-  entry.Shape = entry.Collider->BuildShape();
-  if (!entry.Shape.Valid()) {
-    if (entry.Proxy != b2_nullNode) tree_->DestroyProxy(entry.Proxy);
-    entry.Proxy = b2_nullNode;
-    return;
-  }
-  if (entry.Proxy == b2_nullNode) {
-    entry.Proxy = tree_->CreateProxy(entry.Shape.aabb, &entry);
-  } else {
-    // No motion prediction: objects here are placed, not integrated, and often jump.
-    tree_->MoveProxy(entry.Proxy, entry.Shape.aabb, b2Vec2_zero);
-  }
+void PhysicsScene2D::MarkChanged(Entry& entry) {
+  if (entry.Changed) return;
+  entry.Changed = true;
+  changed_.push_back(entry.Id);
+}
+
+void PhysicsScene2D::MarkNeedsPairs(Entry& entry) {
+  if (entry.NeedsPairs) return;
+  entry.NeedsPairs = true;
+  needsPairs_.push_back(entry.Id);
+}
+
+void PhysicsScene2D::GrowBounds(const Entry& entry) {
   const glm::vec2 lo(entry.Shape.aabb.lowerBound.x, entry.Shape.aabb.lowerBound.y);
   const glm::vec2 hi(entry.Shape.aabb.upperBound.x, entry.Shape.aabb.upperBound.y);
   if (!hasBounds_) {
@@ -190,60 +225,208 @@ void PhysicsScene2D::RefreshEntry(Entry& entry) {
   }
 }
 
+b2DynamicTree& PhysicsScene2D::TreeOf(int layer) {
+  auto& tree = trees_[static_cast<size_t>(layer)];
+  if (!tree) tree = std::make_unique<b2DynamicTree>();
+  return *tree;
+}
+
+const b2AABB& PhysicsScene2D::FatBox(const Entry& entry) const {
+  return trees_[static_cast<size_t>(entry.TreeLayer)]->GetFatAABB(entry.Proxy);
+}
+
+void PhysicsScene2D::DropProxy(Entry& entry) {
+  if (entry.Proxy != b2_nullNode) trees_[static_cast<size_t>(entry.TreeLayer)]->DestroyProxy(entry.Proxy);
+  entry.Proxy = b2_nullNode;
+  entry.TreeLayer = -1;
+}
+
+void PhysicsScene2D::QueryTrees(LayerMask mask, const b2AABB& box) {
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    const auto& tree = trees_[static_cast<size_t>(layer)];
+    if (!tree || !mask.Contains(layer)) continue;
+    TreeQuery query(*tree, candidates_);
+    tree->Query(&query, box);
+  }
+}
+
+void PhysicsScene2D::RefreshEntry(Entry& entry) {
+  const b2AABB before = entry.Shape.aabb;
+  const bool hadShape = entry.Shape.Valid();
+  entry.Shape = entry.Collider->BuildShape();
+  // Reading the pose leaves the transform clean, so its next change is heard again.
+  (void)entry.Collider->GetTransform().LocalToWorldMatrix();
+  entry.Changed = false;
+  entry.ShapeVersion = ++shapeVersion_;
+  const int layer = entry.Object->Layer();
+  // A layer outside 0..31 is in no mask and meets nothing: such a collider sits in no tree.
+  const bool placeable = layer >= 0 && layer < LayerMask::kLayerCount;
+  if (!entry.Shape.Valid() || !placeable || layer != entry.TreeLayer) DropProxy(entry);
+  if (layer != entry.Layer) MarkNeedsPairs(entry);
+  if (!entry.Shape.Valid() || !placeable) return;
+  if (entry.Proxy == b2_nullNode) {
+    entry.Proxy = TreeOf(layer).CreateProxy(entry.Shape.aabb, &entry);
+    entry.TreeLayer = layer;
+    MarkNeedsPairs(entry);
+  } else {
+    // The box is grown along the motion so a steady mover stays put in the tree for a while; a
+    // jump (placed, not moved) predicts nothing.
+    b2Vec2 displacement = b2Vec2_zero;
+    if (hadShape) {
+      displacement = entry.Shape.aabb.GetCenter() - before.GetCenter();
+      if (!(displacement.LengthSquared() <= kMaxPredictedStep * kMaxPredictedStep)) displacement = b2Vec2_zero;
+    }
+    // Still inside its grown box: the tree keeps it where it is (a box left larger than needed
+    // behind a mover costs only a few extra candidates until the shape leaves it).
+    b2DynamicTree& tree = TreeOf(layer);
+    if (!tree.GetFatAABB(entry.Proxy).Contains(entry.Shape.aabb) &&
+        tree.MoveProxy(entry.Proxy, entry.Shape.aabb, displacement)) {
+      MarkNeedsPairs(entry);
+    }
+  }
+  GrowBounds(entry);
+}
+
 void PhysicsScene2D::SyncTransforms() {
   hasBounds_ = false;
-  for (auto& e : entries_) RefreshEntry(*e);
+  ids_.clear();
+  for (const auto& [id, e] : entries_) ids_.push_back(id);
+  for (uint64_t id : ids_) {
+    if (Entry* e = FindEntry(id)) RefreshEntry(*e);
+  }
+  changed_.clear();
+}
+
+void PhysicsScene2D::SyncChanged() {
+  // Index walk: reading a shape never changes a transform, but stay safe if it did.
+  for (size_t i = 0; i < changed_.size(); ++i) {
+    Entry* e = FindEntry(changed_[i]);
+    if (e != nullptr && e->Changed) RefreshEntry(*e);
+  }
+  changed_.clear();
 }
 
 // ---------------------------------------------------------------- trigger pass
 
 bool PhysicsScene2D::PairAllowed(const Entry& a, const Entry& b) const {
-  if (&a.Collider->Owner() == &b.Collider->Owner()) return false;
+  if (a.Object == b.Object) return false;
   if (!a.Collider->IsTrigger() && !b.Collider->IsTrigger()) return false;
-  if (GetIgnoreLayerCollision(a.Collider->Layer(), b.Collider->Layer())) return false;
-  return !ignored_.contains(KeyOf(a.Id, b.Id));
+  if (GetIgnoreLayerCollision(a.Object->Layer(), b.Object->Layer())) return false;
+  return ignored_.empty() || !ignored_.contains(KeyOf(a.Id, b.Id));
 }
 
 bool PhysicsScene2D::IsReported(const PairKey& key) const {
   return std::binary_search(reported_.begin(), reported_.end(), key);
 }
 
-void PhysicsScene2D::Step() {
-  SyncTransforms();
+void PhysicsScene2D::AddPair(Entry& a, Entry& b) {
+  uint32_t index = 0;
+  if (!freePairs_.empty()) {
+    index = freePairs_.back();
+    freePairs_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(pairs_.size());
+    pairs_.emplace_back();
+  }
+  Pair& pair = pairs_[index];
+  pair.Low = a.Id < b.Id ? &a : &b;
+  pair.High = a.Id < b.Id ? &b : &a;
+  pair.CheckedAt = 0;
+  pair.Overlap = false;
+  pair.Live = true;
+  a.Pairs.push_back(index);
+  b.Pairs.push_back(index);
+}
 
-  touching_.clear();
-  for (const auto& e : entries_) {
-    if (e->Proxy == b2_nullNode || !e->Collider->IsTrigger()) continue;
-    candidates_.clear();
-    TreeQuery query(*tree_, candidates_);
-    tree_->Query(&query, e->Shape.aabb);
-    for (const Entry* other : candidates_) {
-      if (other == e.get()) continue;
-      // Two triggers meet from both sides; keep the meeting seen from the lower id.
-      if (other->Collider->IsTrigger() && other->Id < e->Id) continue;
-      if (!PairAllowed(*e, *other) || !e->Shape.Overlaps(other->Shape)) continue;
-      touching_.push_back(KeyOf(e->Id, other->Id));
+void PhysicsScene2D::FreePair(uint32_t index) {
+  Pair& pair = pairs_[index];
+  if (!pair.Live) return;
+  pair.Live = false;
+  // The entry being removed has already given up its list; the other one lets go here.
+  for (Entry* e : {pair.Low, pair.High}) {
+    auto& list = e->Pairs;
+    const auto it = std::find(list.begin(), list.end(), index);
+    if (it != list.end()) {
+      *it = list.back();
+      list.pop_back();
     }
   }
-  std::sort(touching_.begin(), touching_.end());
+  pair.Low = nullptr;
+  pair.High = nullptr;
+  freePairs_.push_back(index);
+}
+
+void PhysicsScene2D::FindNewPairs(Entry& entry) {
+  entry.Layer = entry.Object->Layer();
+  if (entry.Proxy == b2_nullNode) return;
+  candidates_.clear();
+  LayerMask meets;
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    if (!GetIgnoreLayerCollision(entry.Layer, layer)) meets = meets | LayerMask::Of(layer);
+  }
+  QueryTrees(meets, FatBox(entry));
+  for (Entry* other : candidates_) {
+    if (other == &entry || other->Object == entry.Object) continue;
+    if (!entry.Collider->IsTrigger() && !other->Collider->IsTrigger()) continue;
+    // Layers that never meet make no pair; a layer or matrix change looks for pairs again.
+    if (GetIgnoreLayerCollision(entry.Layer, other->Object->Layer())) continue;
+    // Already paired? Look through the shorter list.
+    const Entry& shorter = entry.Pairs.size() <= other->Pairs.size() ? entry : *other;
+    const Entry* partner = &shorter == &entry ? other : &entry;
+    const bool known = std::any_of(shorter.Pairs.begin(), shorter.Pairs.end(), [&](uint32_t index) {
+      const Pair& p = pairs_[index];
+      return p.Low == partner || p.High == partner;
+    });
+    if (!known) AddPair(entry, *other);
+  }
+}
+
+void PhysicsScene2D::Step() {
+  SyncChanged();
+
+  for (size_t i = 0; i < needsPairs_.size(); ++i) {
+    Entry* e = FindEntry(needsPairs_[i]);
+    if (e == nullptr || !e->NeedsPairs) continue;
+    e->NeedsPairs = false;
+    FindNewPairs(*e);
+  }
+  needsPairs_.clear();
 
   exits_.clear();
   enters_.clear();
-  std::set_difference(reported_.begin(), reported_.end(), touching_.begin(), touching_.end(),
-                      std::back_inserter(exits_));
-  std::set_difference(touching_.begin(), touching_.end(), reported_.begin(), reported_.end(),
-                      std::back_inserter(enters_));
+  for (uint32_t index = 0; index < pairs_.size(); ++index) {
+    Pair& pair = pairs_[index];
+    if (!pair.Live) continue;
+    const PairKey key{pair.Low->Id, pair.High->Id};
+    if (pair.Low->Proxy == b2_nullNode || pair.High->Proxy == b2_nullNode ||
+        !b2TestOverlap(FatBox(*pair.Low), FatBox(*pair.High))) {
+      // Their boxes parted: they cannot touch until one is re-inserted and finds the other again.
+      if (IsReported(key)) exits_.push_back(key);
+      FreePair(index);
+      continue;
+    }
+    const uint64_t version = std::max(pair.Low->ShapeVersion, pair.High->ShapeVersion);
+    if (version > pair.CheckedAt) {
+      pair.Overlap = pair.Low->Shape.Overlaps(pair.High->Shape);
+      pair.CheckedAt = version;
+    }
+    const bool touching = pair.Overlap && PairAllowed(*pair.Low, *pair.High);
+    if (touching != IsReported(key)) (touching ? enters_ : exits_).push_back(key);
+  }
+  std::sort(exits_.begin(), exits_.end());
+  std::sort(enters_.begin(), enters_.end());
+  // Handlers may remove colliders, whose own exits reuse the scratch lists.
+  const std::vector<PairKey> exits = exits_;
+  const std::vector<PairKey> enters = enters_;
 
   // Handlers can change which pairs are reported; every step re-checks before it acts.
-  for (size_t i = 0; i < exits_.size(); ++i) {
-    const PairKey key = exits_[i];
+  for (const PairKey& key : exits) {
     const auto it = std::lower_bound(reported_.begin(), reported_.end(), key);
     if (it == reported_.end() || *it != key) continue;
     reported_.erase(it);
     Dispatch(key, false);
   }
-  for (size_t i = 0; i < enters_.size(); ++i) {
-    const PairKey key = enters_[i];
+  for (const PairKey& key : enters) {
     if (FindEntry(key.Low) == nullptr || FindEntry(key.High) == nullptr) continue;
     const auto it = std::lower_bound(reported_.begin(), reported_.end(), key);
     if (it != reported_.end() && *it == key) continue;
@@ -291,6 +474,10 @@ void PhysicsScene2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   const uint32_t bitB = uint32_t{1} << layerB;
   auto& rowA = layerCollides_[static_cast<size_t>(layerA)];
   auto& rowB = layerCollides_[static_cast<size_t>(layerB)];
+  if (!ignore && (rowA & bitB) == 0) {
+    // Pairs of these layers were never made: every collider looks for pairs again.
+    for (auto& [id, e] : entries_) MarkNeedsPairs(*e);
+  }
   if (ignore) {
     rowA &= ~bitB;
     rowB &= ~bitA;
@@ -326,11 +513,11 @@ bool PhysicsScene2D::IsTouching(const Collider2D& a, const Collider2D& b) const 
 // ---------------------------------------------------------------- queries
 
 bool PhysicsScene2D::QueryAccepts(const Entry& entry, LayerMask mask) const {
-  return mask.Contains(entry.Collider->Layer()) && (QueriesHitTriggers || !entry.Collider->IsTrigger());
+  return mask.Contains(entry.Object->Layer()) && (QueriesHitTriggers || !entry.Collider->IsTrigger());
 }
 
 void PhysicsScene2D::BeforeQuery() {
-  if (AutoSyncTransforms) SyncTransforms();
+  if (AutoSyncTransforms) SyncChanged();
 }
 
 bool PhysicsScene2D::MakeRay(glm::vec2 origin, glm::vec2 direction, float distance, Ray& ray) const {
@@ -389,8 +576,7 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
     b2AABB box;
     box.lowerBound = p1;
     box.upperBound = p1;
-    TreeQuery query(*tree_, candidates_);
-    tree_->Query(&query, box);
+    QueryTrees(mask, box);
   }
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
@@ -403,13 +589,14 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
 
   struct Callback {
     PhysicsScene2D& Scene;
+    const b2DynamicTree* Tree;
     const Ray& R;
     LayerMask Mask;
     bool ClosestOnly;
     std::vector<RaycastHit2D>& Out;
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-      const Entry* e = static_cast<const Entry*>(Scene.tree_->GetUserData(proxyId));
+      const Entry* e = static_cast<const Entry*>(Tree->GetUserData(proxyId));
       // -1 passes over a proxy without shortening the ray.
       if (!Scene.QueryAccepts(*e, Mask) || e->Shape.Contains(R.Origin)) return -1.0f;
       b2RayCastOutput hitOut;
@@ -432,8 +619,18 @@ void PhysicsScene2D::CastRay(const Ray& ray, LayerMask mask, bool closestOnly, s
   input.p1 = p1;
   input.p2 = b2Vec2(ray.Origin.x + ray.Direction.x * ray.Length, ray.Origin.y + ray.Direction.y * ray.Length);
   input.maxFraction = 1.0f;
-  Callback callback{*this, ray, mask, closestOnly, out};
-  tree_->RayCast(&callback, input);
+  Callback callback{*this, nullptr, ray, mask, closestOnly, out};
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    const auto& tree = trees_[static_cast<size_t>(layer)];
+    if (!tree || !mask.Contains(layer)) continue;
+    // The nearest hit so far bounds the next tree's search; a hit at the same distance is still
+    // reported, so ties still go to the earlier collider.
+    if (closestOnly && !out.empty() && ray.Length > 0.0f) {
+      input.maxFraction = std::min(1.0f, out.front().Distance / ray.Length);
+    }
+    callback.Tree = tree.get();
+    tree->RayCast(&callback, input);
+  }
   std::sort(out.begin(), out.end(), Nearer);
 }
 
@@ -470,8 +667,7 @@ RaycastHit2D PhysicsScene2D::CircleCast(glm::vec2 origin, float radius, glm::vec
   swept.lowerBound.Set(std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius);
   swept.upperBound.Set(std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius);
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, swept);
+  QueryTrees(mask, swept);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
 
   RaycastHit2D best;
@@ -503,8 +699,7 @@ Collider2D* PhysicsScene2D::OverlapPoint(glm::vec2 point, LayerMask mask) {
   box.lowerBound.Set(point.x, point.y);
   box.upperBound = box.lowerBound;
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, box);
+  QueryTrees(mask, box);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
     if (QueryAccepts(*e, mask) && e->Shape.Contains(point)) return e->Collider;
@@ -518,8 +713,7 @@ void PhysicsScene2D::OverlapCircleAll(glm::vec2 center, float radius, LayerMask 
   const detail::ColliderShape circle = detail::ColliderShape::Circle(center, radius);
   if (!circle.Valid()) return;
   candidates_.clear();
-  TreeQuery query(*tree_, candidates_);
-  tree_->Query(&query, circle.aabb);
+  QueryTrees(mask, circle.aabb);
   std::sort(candidates_.begin(), candidates_.end(), [](const Entry* a, const Entry* b) { return a->Id < b->Id; });
   for (const Entry* e : candidates_) {
     if (QueryAccepts(*e, mask) && e->Shape.Overlaps(circle)) out.push_back(e->Collider);

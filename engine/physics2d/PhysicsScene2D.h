@@ -3,11 +3,21 @@
 // settings, the ignored pairs, and the set of touching pairs that the trigger pass keeps.
 // Created with the first collider (or setting) of a world and ended with it; the pass runs as a
 // FramePhase::Physics system, installed once per world.
+//
+// Costs: a collider's shape is re-read only after its transform (or a parent's) changed, once per
+// frame in the pass and, with AutoSyncTransforms on, before a query for the colliders changed
+// since; a query is then logarithmic in the number of colliders. The tree keeps fattened boxes
+// (grown along the motion), so a collider that moves a little stays where it is in the tree; only
+// colliders whose box was re-inserted look for new pairs, and the pairs found are kept until their
+// boxes part, so the pass is close to linear in moving colliders plus kept pairs. Each layer has
+// its own tree, so a query never walks layers outside its mask (projectiles, say, for a ray
+// against obstacles) and pairs are looked for only among layers that meet.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,6 +26,7 @@
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2DynamicTree;
+struct b2AABB;
 
 namespace engine {
 
@@ -42,11 +53,15 @@ class PhysicsScene2D {
   void Remove(Collider2D& collider);
   /// Re-reads one collider's shape from its transform.
   void Refresh(Collider2D& collider);
+  /// A collider became or stopped being a trigger: it looks for new pairs in the next pass.
+  void TriggerChanged(Collider2D& collider);
   /// Drops what is kept about it beyond its life (ignored pairs).
   void Forget(Collider2D& collider);
 
   /// Re-reads every collider's shape from its transform.
   void SyncTransforms();
+  /// Re-reads the shapes of the colliders whose transforms changed since they were last read.
+  void SyncChanged();
   /// The trigger pass: sync, find touching pairs, report exits then enters.
   void Step();
 
@@ -76,12 +91,26 @@ class PhysicsScene2D {
     uint64_t High = 0;
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
   };
+  // Two colliders whose fat boxes meet, at least one a trigger when it was found.
+  struct Pair {
+    Entry* Low = nullptr;  // the lower id
+    Entry* High = nullptr;
+    uint64_t CheckedAt = 0;  // shape version the overlap was worked out at
+    bool Overlap = false;
+    bool Live = false;
+  };
   struct Ray;
   class TreeQuery;
+  class PairFinder;
 
   static PairKey KeyOf(uint64_t a, uint64_t b);
   Entry* FindEntry(uint64_t id) const;
   void RefreshEntry(Entry& entry);
+  void MarkChanged(Entry& entry);
+  void MarkNeedsPairs(Entry& entry);
+  void FindNewPairs(Entry& entry);
+  void AddPair(Entry& a, Entry& b);
+  void FreePair(uint32_t index);
   bool PairAllowed(const Entry& a, const Entry& b) const;
   bool QueryAccepts(const Entry& entry, LayerMask mask) const;
   void BeforeQuery();
@@ -91,21 +120,37 @@ class PhysicsScene2D {
   void Dispatch(const PairKey& key, bool enter);
   void Deliver(Collider2D& receiver, Collider2D& other, const PairKey& key, bool enter);
   bool IsReported(const PairKey& key) const;
+  void GrowBounds(const Entry& entry);
+  b2DynamicTree& TreeOf(int layer);
+  const b2AABB& FatBox(const Entry& entry) const;
+  void DropProxy(Entry& entry);
+  void QueryTrees(LayerMask mask, const b2AABB& box);
 
   World& world_;
-  std::unique_ptr<b2DynamicTree> tree_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // by collider creation order
-  std::vector<PairKey> reported_;                // sorted: entered and not yet exited
-  std::vector<Collider2D*> departing_;           // being removed, their exits still going out
+  // One tree per layer, made when first needed: a query walks only the layers in its mask, and a
+  // collider looks for pairs only in the layers its own meets.
+  std::array<std::unique_ptr<b2DynamicTree>, LayerMask::kLayerCount> trees_;
+  // By collider id.
+  std::unordered_map<uint64_t, std::unique_ptr<Entry>> entries_;
+  // Transforms changed since their shapes were read.
+  std::vector<uint64_t> changed_;
+  // Boxes (re-)inserted since the last pass.
+  std::vector<uint64_t> needsPairs_;
+  std::vector<Pair> pairs_;
+  std::vector<uint32_t> freePairs_;
+  uint64_t shapeVersion_ = 0;
+  std::vector<PairKey> reported_;       // sorted: entered and not yet exited
+  std::vector<Collider2D*> departing_;  // being removed, their exits still going out
   std::set<PairKey> ignored_;
   std::array<uint32_t, LayerMask::kLayerCount> layerCollides_;
+  // Bounds of every shape read since the last full sync: an unbounded ray is cut beyond them.
   glm::vec2 boundsMin_{0.0f};
   glm::vec2 boundsMax_{0.0f};
   bool hasBounds_ = false;
   // Reused by every pass so a steady frame allocates nothing.
-  std::vector<PairKey> touching_;
   std::vector<PairKey> exits_;
   std::vector<PairKey> enters_;
+  std::vector<uint64_t> ids_;
   std::vector<Entry*> candidates_;
   std::vector<RaycastHit2D> hits_;
 };

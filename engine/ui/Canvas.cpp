@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -98,37 +100,78 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() { ApplyScreen(); }
 
-void Canvas::ApplyScreen() {
-  if (!IsRootCanvas()) return;
+bool Canvas::ApplyScreen() {
+  if (!IsRootCanvas()) return false;
   RectTransform& rect = GetRectTransform();
   const float scale = ScaleFactor();
   const glm::vec2 screen = ScreenSize();
-  rect.SyncSubtree();
-  rect.anchorMin_ = glm::vec2(0.0f);
-  rect.anchorMax_ = glm::vec2(0.0f);
-  rect.pivot_ = glm::vec2(0.5f);
-  rect.sizeDelta_ = screen / scale;
-  Transform& transform = GetTransform();
-  transform.SetPosition(glm::vec3(screen * 0.5f, 0.0f));
-  transform.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const GameObject* parent = Owner().Parent();
   const glm::vec3 parentScale = parent != nullptr ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
   glm::vec3 local(scale);
   for (int i = 0; i < 3; ++i) {
     if (parentScale[i] != 0.0f) local[i] = scale / parentScale[i];
   }
+  Transform& transform = GetTransform();
+  const glm::vec3 centre(screen * 0.5f, 0.0f);
+  // Already fitted (the usual case): nothing below needs to hear of it.
+  if (rect.anchorMin_ == glm::vec2(0.0f) && rect.anchorMax_ == glm::vec2(0.0f) && rect.pivot_ == glm::vec2(0.5f) &&
+      rect.sizeDelta_ == screen / scale && transform.LocalScale() == local && transform.Position() == centre &&
+      transform.Rotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+    return false;
+  }
+  rect.SyncSubtree();
+  rect.anchorMin_ = glm::vec2(0.0f);
+  rect.anchorMax_ = glm::vec2(0.0f);
+  rect.pivot_ = glm::vec2(0.5f);
+  rect.sizeDelta_ = screen / scale;
+  transform.SetPosition(centre);
+  transform.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   transform.SetLocalScale(local);
   rect.SyncSubtree();
+  return true;
 }
 
-void Canvas::UpdateCanvases(World& world) {
+namespace {
+
+const GameObject& TopOf(const GameObject& go) {
+  const GameObject* top = &go;
+  while (top->Parent() != nullptr) top = top->Parent();
+  return *top;
+}
+
+// Sibling indices from the top down: comparing them gives hierarchy (depth-first) order.
+std::vector<int> HierarchyPath(const GameObject& go) {
+  std::vector<int> path;
+  for (const GameObject* at = &go; at != nullptr; at = at->Parent()) path.push_back(at->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+}  // namespace
+
+void Canvas::UpdateCanvases(World& world, bool onlyChanged) {
+  EventSystem& events = EventSystem::Of(world);
+  // Marks made from here on (scroll events, say) wait for the next update.
+  const std::unordered_set<const GameObject*> dirty = std::exchange(events.dirtyRoots_, {});
   for (Canvas* canvas : RootCanvases(world)) {
     Ref<Canvas> alive(canvas);
-    canvas->ApplyScreen();
-    LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->GetRectTransform());
+    const bool screenChanged = canvas->ApplyScreen();
+    if (!onlyChanged || screenChanged || dirty.contains(&TopOf(canvas->Owner()))) {
+      events.rebuildingLayouts_ = true;
+      LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->GetRectTransform());
+      events.rebuildingLayouts_ = false;
+    }
     if (!alive) continue;
     std::vector<Ref<ScrollRect>> scrolls;
-    for (ScrollRect* s : canvas->Owner().GetComponentsInChildren<ScrollRect>()) scrolls.emplace_back(s);
+    for (const Ref<ScrollRect>& s : events.ActiveScrollRects()) {
+      if (s && (&s->Owner() == &canvas->Owner() || s->Owner().IsChildOf(&canvas->Owner()))) scrolls.push_back(s);
+    }
+    if (scrolls.size() > 1) {
+      std::vector<std::pair<std::vector<int>, Ref<ScrollRect>>> ordered;
+      for (const auto& s : scrolls) ordered.emplace_back(HierarchyPath(s->Owner()), s);
+      std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t i = 0; i < ordered.size(); ++i) scrolls[i] = ordered[i].second;
+    }
     for (const auto& s : scrolls) {
       if (s && s->IsActive()) s->UpdatePlacement();
     }

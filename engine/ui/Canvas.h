@@ -12,8 +12,12 @@
 // are drawn over earlier ones. A disabled canvas component draws nothing below it, nested canvases
 // included.
 //
-// Canvases follow the screen size and rebuild their layouts at every canvas update: once a frame
-// (the world's Render phase), on ForceUpdateCanvases, and before every UiDriver query or press.
+// Canvases follow the screen size and rebuild their layouts at canvas updates: on
+// ForceUpdateCanvases and before every UiDriver query or press, always; once a frame (the world's
+// Render phase), only for trees marked since the last update: a rectangle's size or anchors, a
+// label's text or font size, a layout setting, an object added, removed, moved, re-ordered,
+// activated or deactivated, or a component added, removed, enabled or disabled. A static canvas
+// costs next to nothing per frame.
 
 #include <glm/vec2.hpp>
 #include <vector>
@@ -60,7 +64,8 @@ class Canvas final : public UIBehaviour {
 
   /// Follows the screen size and rebuilds layouts under every root canvas of the current world.
   static void ForceUpdateCanvases();
-  static void UpdateCanvases(World& world);
+  /// With `onlyChanged`, lays out only the trees marked since the last update (the frame's way).
+  static void UpdateCanvases(World& world, bool onlyChanged = false);
   /// The enabled root canvases on active objects, in hierarchy order.
   static std::vector<Canvas*> RootCanvases(const World& world);
 
@@ -71,7 +76,8 @@ class Canvas final : public UIBehaviour {
   void OnEnable() override;
 
  private:
-  void ApplyScreen();
+  /// Fits a root canvas to the screen; true when anything had to change.
+  bool ApplyScreen();
 
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;

@@ -12,8 +12,14 @@ class ContentSizeFitter final : public UIBehaviour {
 
   FitMode HorizontalFit() const { return horizontal_; }
   FitMode VerticalFit() const { return vertical_; }
-  void SetHorizontalFit(FitMode mode) { horizontal_ = mode; }
-  void SetVerticalFit(FitMode mode) { vertical_ = mode; }
+  void SetHorizontalFit(FitMode mode) {
+    horizontal_ = mode;
+    SetLayoutDirty();
+  }
+  void SetVerticalFit(FitMode mode) {
+    vertical_ = mode;
+    SetLayoutDirty();
+  }
 
   void SetLayoutHorizontal() { Fit(0); }
   void SetLayoutVertical() { Fit(1); }

@@ -16,6 +16,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
 // Routing, as a touch screen does it:
@@ -145,7 +146,9 @@ EventSystem& EventSystem::Of(World& world) {
   auto system = std::make_shared<EventSystem>(Token{}, world);
   systems[&world] = system.get();
   world.AddSystem(FramePhase::Input, [system] { system->ReadInput(); });
-  world.AddSystem(FramePhase::Render, [system] { Canvas::UpdateCanvases(system->world_); });
+  // Each frame rebuilds only the layouts of trees that changed.
+  world.AddSystem(FramePhase::Render, [system] { Canvas::UpdateCanvases(system->world_, true); });
+  world.AddHierarchyListener([system](GameObject& object) { system->MarkLayoutDirty(object); });
   return *system;
 }
 
@@ -158,6 +161,24 @@ EventSystem* EventSystem::Find(const World& world) {
 EventSystem& EventSystem::Current() { return Of(World::Current()); }
 
 EventSystem::EventSystem(Token, World& world) : world_(world) {}
+
+void EventSystem::MarkLayoutDirty(const GameObject& object) {
+  if (rebuildingLayouts_) return;
+  const GameObject* root = &object;
+  while (root->Parent() != nullptr) root = root->Parent();
+  dirtyRoots_.insert(root);
+}
+
+void EventSystem::AddScrollRect(ScrollRect& scroll) {
+  for (const auto& s : scrollRects_) {
+    if (s.Get() == &scroll) return;
+  }
+  scrollRects_.emplace_back(&scroll);
+}
+
+void EventSystem::RemoveScrollRect(ScrollRect& scroll) {
+  std::erase_if(scrollRects_, [&scroll](const Ref<ScrollRect>& s) { return !s || s.Get() == &scroll; });
+}
 
 EventSystem::~EventSystem() {
   auto& systems = Systems();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -24,6 +25,7 @@ namespace engine {
 class World;
 class GameObject;
 class Graphic;
+class ScrollRect;
 
 class EventSystem : public std::enable_shared_from_this<EventSystem> {
  public:
@@ -93,6 +95,16 @@ class EventSystem : public std::enable_shared_from_this<EventSystem> {
   bool ReadsInput() const { return readsInput_; }
   void SetReadsInput(bool value) { readsInput_ = value; }
 
+  // --- layout bookkeeping (the canvas update's)
+  /// Notes that the tree holding `object` needs its layouts rebuilt at the next canvas update of
+  /// the frame. Called for every hierarchy change of the world and by UI setters that change a
+  /// layout input; ignored while layouts are being rebuilt (they change rectangles themselves).
+  void MarkLayoutDirty(const GameObject& object);
+  /// Scroll views currently enabled, in the order they were enabled.
+  const std::vector<Ref<ScrollRect>>& ActiveScrollRects() const { return scrollRects_; }
+  void AddScrollRect(ScrollRect& scroll);
+  void RemoveScrollRect(ScrollRect& scroll);
+
  private:
   struct Token {};
 
@@ -106,7 +118,12 @@ class EventSystem : public std::enable_shared_from_this<EventSystem> {
   void UpdateEnterExit(GameObject* target);
   void UpdateDrag();
 
+  friend class Canvas;
+
   World& world_;
+  std::unordered_set<const GameObject*> dirtyRoots_;  // tree roots whose layouts need a rebuild
+  bool rebuildingLayouts_ = false;
+  std::vector<Ref<ScrollRect>> scrollRects_;
   PointerEventData pointer_;
   bool down_ = false;
   bool dispatching_ = false;

@@ -18,18 +18,36 @@ class GridLayoutGroup final : public LayoutGroup {
 
   /// 100 x 100 until set.
   glm::vec2 CellSize() const { return cellSize_; }
-  void SetCellSize(glm::vec2 size) { cellSize_ = size; }
+  void SetCellSize(glm::vec2 size) {
+    cellSize_ = size;
+    SetLayoutDirty();
+  }
   glm::vec2 Spacing() const { return spacing_; }
-  void SetSpacing(glm::vec2 spacing) { spacing_ = spacing; }
+  void SetSpacing(glm::vec2 spacing) {
+    spacing_ = spacing;
+    SetLayoutDirty();
+  }
   Corner StartCorner() const { return startCorner_; }
-  void SetStartCorner(Corner corner) { startCorner_ = corner; }
+  void SetStartCorner(Corner corner) {
+    startCorner_ = corner;
+    SetLayoutDirty();
+  }
   Axis StartAxis() const { return startAxis_; }
-  void SetStartAxis(Axis axis) { startAxis_ = axis; }
+  void SetStartAxis(Axis axis) {
+    startAxis_ = axis;
+    SetLayoutDirty();
+  }
   Constraint GetConstraint() const { return constraint_; }
-  void SetConstraint(Constraint constraint) { constraint_ = constraint; }
+  void SetConstraint(Constraint constraint) {
+    constraint_ = constraint;
+    SetLayoutDirty();
+  }
   /// Columns or rows of a fixed constraint; at least 1 (2 until set).
   int ConstraintCount() const { return constraintCount_; }
-  void SetConstraintCount(int count) { constraintCount_ = count < 1 ? 1 : count; }
+  void SetConstraintCount(int count) {
+    constraintCount_ = count < 1 ? 1 : count;
+    SetLayoutDirty();
+  }
 
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;

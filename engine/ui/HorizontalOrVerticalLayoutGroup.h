@@ -15,25 +15,49 @@ namespace engine {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   float Spacing() const { return spacing_; }
-  void SetSpacing(float spacing) { spacing_ = spacing; }
+  void SetSpacing(float spacing) {
+    spacing_ = spacing;
+    SetLayoutDirty();
+  }
   /// true, true until set.
   bool ChildForceExpandWidth() const { return forceExpand_[0]; }
   bool ChildForceExpandHeight() const { return forceExpand_[1]; }
-  void SetChildForceExpandWidth(bool value) { forceExpand_[0] = value; }
-  void SetChildForceExpandHeight(bool value) { forceExpand_[1] = value; }
+  void SetChildForceExpandWidth(bool value) {
+    forceExpand_[0] = value;
+    SetLayoutDirty();
+  }
+  void SetChildForceExpandHeight(bool value) {
+    forceExpand_[1] = value;
+    SetLayoutDirty();
+  }
   /// false, false until set.
   bool ChildControlWidth() const { return control_[0]; }
   bool ChildControlHeight() const { return control_[1]; }
-  void SetChildControlWidth(bool value) { control_[0] = value; }
-  void SetChildControlHeight(bool value) { control_[1] = value; }
+  void SetChildControlWidth(bool value) {
+    control_[0] = value;
+    SetLayoutDirty();
+  }
+  void SetChildControlHeight(bool value) {
+    control_[1] = value;
+    SetLayoutDirty();
+  }
   /// Count children at their local scale on that axis (false, false until set).
   bool ChildScaleWidth() const { return useScale_[0]; }
   bool ChildScaleHeight() const { return useScale_[1]; }
-  void SetChildScaleWidth(bool value) { useScale_[0] = value; }
-  void SetChildScaleHeight(bool value) { useScale_[1] = value; }
+  void SetChildScaleWidth(bool value) {
+    useScale_[0] = value;
+    SetLayoutDirty();
+  }
+  void SetChildScaleHeight(bool value) {
+    useScale_[1] = value;
+    SetLayoutDirty();
+  }
   /// Places the children last to first.
   bool ReverseArrangement() const { return reverse_; }
-  void SetReverseArrangement(bool value) { reverse_ = value; }
+  void SetReverseArrangement(bool value) {
+    reverse_ = value;
+    SetLayoutDirty();
+  }
 
  protected:
   HorizontalOrVerticalLayoutGroup() = default;

@@ -19,12 +19,18 @@ class Image : public Graphic, public ILayoutElement {
 
   /// Null draws a plain rectangle in the colour.
   const std::shared_ptr<const Sprite>& GetSprite() const { return sprite_; }
-  void SetSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+  void SetSprite(std::shared_ptr<const Sprite> sprite) {
+    sprite_ = std::move(sprite);
+    SetLayoutDirty();
+  }
   /// The sprite's name; empty without a sprite.
   std::string SpriteName() const { return sprite_ ? sprite_->Name : std::string(); }
 
   Type GetType() const { return type_; }
-  void SetType(Type type) { type_ = type; }
+  void SetType(Type type) {
+    type_ = type;
+    SetLayoutDirty();
+  }
   FillMethod GetFillMethod() const { return fillMethod_; }
   void SetFillMethod(FillMethod method) { fillMethod_ = method; }
   /// The drawn part of a Filled image, 0..1; clamped, NaN ignored. Kept for other types too.
@@ -37,7 +43,10 @@ class Image : public Graphic, public ILayoutElement {
   bool FillClockwise() const { return fillClockwise_; }
   void SetFillClockwise(bool value) { fillClockwise_ = value; }
   bool PreserveAspect() const { return preserveAspect_; }
-  void SetPreserveAspect(bool value) { preserveAspect_ = value; }
+  void SetPreserveAspect(bool value) {
+    preserveAspect_ = value;
+    SetLayoutDirty();
+  }
 
   /// Sizes the element to the sprite's pixel size (nothing without a sprite).
   void SetNativeSize();

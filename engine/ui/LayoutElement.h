@@ -11,7 +11,10 @@ class LayoutElement final : public UIBehaviour, public ILayoutElement {
  public:
   /// The parent's layout group leaves this element where it is and sizes nothing by it.
   bool IgnoreLayout() const { return ignoreLayout_; }
-  void SetIgnoreLayout(bool value) { ignoreLayout_ = value; }
+  void SetIgnoreLayout(bool value) {
+    ignoreLayout_ = value;
+    SetLayoutDirty();
+  }
 
   float MinWidth() const override { return minWidth_; }
   float MinHeight() const override { return minHeight_; }
@@ -20,13 +23,34 @@ class LayoutElement final : public UIBehaviour, public ILayoutElement {
   float FlexibleWidth() const override { return flexibleWidth_; }
   float FlexibleHeight() const override { return flexibleHeight_; }
   int LayoutPriority() const override { return priority_; }
-  void SetMinWidth(float value) { minWidth_ = value; }
-  void SetMinHeight(float value) { minHeight_ = value; }
-  void SetPreferredWidth(float value) { preferredWidth_ = value; }
-  void SetPreferredHeight(float value) { preferredHeight_ = value; }
-  void SetFlexibleWidth(float value) { flexibleWidth_ = value; }
-  void SetFlexibleHeight(float value) { flexibleHeight_ = value; }
-  void SetLayoutPriority(int value) { priority_ = value; }
+  void SetMinWidth(float value) {
+    minWidth_ = value;
+    SetLayoutDirty();
+  }
+  void SetMinHeight(float value) {
+    minHeight_ = value;
+    SetLayoutDirty();
+  }
+  void SetPreferredWidth(float value) {
+    preferredWidth_ = value;
+    SetLayoutDirty();
+  }
+  void SetPreferredHeight(float value) {
+    preferredHeight_ = value;
+    SetLayoutDirty();
+  }
+  void SetFlexibleWidth(float value) {
+    flexibleWidth_ = value;
+    SetLayoutDirty();
+  }
+  void SetFlexibleHeight(float value) {
+    flexibleHeight_ = value;
+    SetLayoutDirty();
+  }
+  void SetLayoutPriority(int value) {
+    priority_ = value;
+    SetLayoutDirty();
+  }
 
   /// Whether `object` takes part in its parent's layout: active, and no enabled layout element
   /// on it ignores layout.

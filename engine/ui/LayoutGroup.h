@@ -28,9 +28,15 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement {
   };
 
   const Padding& GetPadding() const { return padding_; }
-  void SetPadding(const Padding& padding) { padding_ = padding; }
+  void SetPadding(const Padding& padding) {
+    padding_ = padding;
+    SetLayoutDirty();
+  }
   TextAnchor ChildAlignment() const { return childAlignment_; }
-  void SetChildAlignment(TextAnchor alignment) { childAlignment_ = alignment; }
+  void SetChildAlignment(TextAnchor alignment) {
+    childAlignment_ = alignment;
+    SetLayoutDirty();
+  }
 
   /// Collects the children that take part; derived groups then total their sizes.
   virtual void CalculateLayoutInputHorizontal();

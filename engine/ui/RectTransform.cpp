@@ -82,8 +82,16 @@ template <class F>
 void RectTransform::Change(F&& change) {
   // Read back any outside move first, with the geometry it was made under.
   SyncSubtree();
+  const glm::vec2 anchorMin = anchorMin_;
+  const glm::vec2 anchorMax = anchorMax_;
+  const glm::vec2 pivot = pivot_;
+  const glm::vec2 sizeDelta = sizeDelta_;
   change();
   SyncSubtree();
+  // A new size or new anchors can change the layouts of this element, its parent's and its children.
+  if (anchorMin != anchorMin_ || anchorMax != anchorMax_ || pivot != pivot_ || sizeDelta != sizeDelta_) {
+    SetLayoutDirty();
+  }
 }
 
 glm::vec2 RectTransform::AnchoredPosition() const {

@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -71,6 +73,12 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 position) {
   PlaceContent();
   // Last: a listener may destroy the view.
   if (changed) RaiseFromCopy(OnValueChanged, glm::vec2(normalized_));
+}
+
+void ScrollRect::OnEnable() { EventSystem::Of(GetWorld()).AddScrollRect(*this); }
+
+void ScrollRect::OnDisable() {
+  if (EventSystem* events = EventSystem::Find(GetWorld())) events->RemoveScrollRect(*this);
 }
 
 void ScrollRect::UpdatePlacement() {

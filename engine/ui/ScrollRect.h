@@ -53,6 +53,12 @@ class ScrollRect : public UIBehaviour, public IBeginDragHandler, public IDragHan
   Component* CloneOnto(GameObject& target) const override;
   void RemapReferences(const CloneMap& map) override;
 
+ protected:
+  /// Enabled scroll views are listed with the world's event system, so canvas updates place
+  /// them without searching the canvas.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   struct Bounds {
     Rect View;

@@ -16,16 +16,27 @@ namespace engine {
 class Text : public Graphic, public ILayoutElement {
  public:
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  /// A different text asks for a new layout (its preferred size may change); the same one does not.
+  void SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    SetLayoutDirty();
+  }
   /// The text without the rich-text tags it understands (b, i, size, color, material, quad), when
   /// rich text is on; the text itself otherwise.
   std::string PlainText() const;
 
   int FontSize() const { return fontSize_; }
   /// Negative sizes are taken as 0.
-  void SetFontSize(int size) { fontSize_ = size < 0 ? 0 : size; }
+  void SetFontSize(int size) {
+    fontSize_ = size < 0 ? 0 : size;
+    SetLayoutDirty();
+  }
   bool RichText() const { return richText_; }
-  void SetRichText(bool value) { richText_ = value; }
+  void SetRichText(bool value) {
+    richText_ = value;
+    SetLayoutDirty();
+  }
   TextAnchor Alignment() const { return alignment_; }
   void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
 

@@ -18,6 +18,9 @@ class UIBehaviour : public Component, public ICloneable {
   bool IsActive() const { return IsActiveAndEnabled(); }
   /// The object's rectangle transform, added when missing.
   RectTransform& GetRectTransform() const;
+  /// Asks for this element's canvas to be laid out again at the next canvas update (setters of
+  /// layout inputs call it).
+  void SetLayoutDirty() const;
 
  protected:
   UIBehaviour() = default;

@@ -75,6 +75,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--assets") {
       if (!value(v) || v.empty()) return fail("--assets needs a folder");
       o.AssetsDir = v;
+    } else if (name == "--report") {
+      if (!value(v) || v.empty()) return fail("--report needs a file");
+      o.Report = v;
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
@@ -87,7 +90,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
-         "               [--scene NAME] [--assets DIR] [--help]\n"
+         "               [--scene NAME] [--assets DIR] [--report FILE] [--help]\n"
          "  --headless      run without a window (the only mode for now)\n"
          "  --seconds S     how long a headless run lasts (default 10)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -95,7 +98,9 @@ std::string UsageText() {
          "  --data-dir DIR  where preferences are kept (default: $XDG_DATA_HOME/quorvel-keep)\n"
          "  --script FILE   scripted input to play (see engine/input/README.md)\n"
          "  --scene NAME    scene to start in instead of the first one\n"
-         "  --assets DIR    the game's data folder (default: the source tree's assets/)\n";
+         "  --assets DIR    the game's data folder (default: the source tree's assets/)\n"
+         "  --report FILE   at the end of the run, write the scene, shown panels, inventory, box\n"
+         "                  slots, tasks and stored records there as JSON\n";
 }
 
 }  // namespace qvapp

@@ -17,7 +17,7 @@ namespace {
 TEST(CommandLineTest, GoodOptionsAreRead) {
   const auto r =
       qvapp::ParseCommandLine({"--headless", "--seconds", "5", "--seed=1", "--data-dir", "/tmp/x", "--script", "in.txt",
-                               "--step", "0.02", "--scene", "Lobby", "--assets", "/opt/qv"});
+                               "--step", "0.02", "--scene", "Lobby", "--assets", "/opt/qv", "--report=out/run.json"});
   ASSERT_TRUE(r.Parsed) << r.Error;
   EXPECT_DOUBLE_EQ(r.Parsed->Seconds, 5.0);
   EXPECT_EQ(r.Parsed->Seed, 1u);
@@ -27,6 +27,9 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_FLOAT_EQ(r.Parsed->Step, 0.02f);
   EXPECT_EQ(r.Parsed->Scene, "Lobby");
   EXPECT_EQ(r.Parsed->AssetsDir, "/opt/qv");
+  EXPECT_EQ(r.Parsed->Report, "out/run.json");
+  EXPECT_TRUE(qvapp::ParseCommandLine({}).Parsed->Report.empty()) << "no report unless asked for";
+  EXPECT_NE(qvapp::UsageText().find("--report FILE"), std::string::npos);
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -44,6 +47,8 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"--seed", "99999999999"}, "--seed takes"},
       {{"--step", "0"}, "--step takes"},
       {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--report"}, "--report needs a file"},
+      {{"--report="}, "--report needs a file"},
       {{"seconds"}, "unknown option 'seconds'"},
   };
   for (const auto& c : cases) {

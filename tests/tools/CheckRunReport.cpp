@@ -2,12 +2,14 @@
 // one before the script (the starting point) and one after it.
 //
 //   qv_check_report BEFORE.json AFTER.json
+//   qv_check_report --restart AFTER.json RESTART.json
 //
 // The starting point: the lobby with a ready supply box and a won ordinary box not yet unlocking. After the
 // script: still the lobby with no opening show left on screen; the supply box unlocking again
 // from the full time; the ordinary box's slot empty; the live inventory equal to the decoded
 // stored "Inventory" record, which holds everything the player had plus the rewards; and the
-// currency bar on exactly the stored amounts.
+// currency bar on exactly the stored amounts. With --restart, a later run on the same folder must
+// show the same slots (boxes, states, time left less only by the time that passed) and inventory.
 
 #include <fstream>
 #include <iostream>
@@ -62,12 +64,46 @@ int SlotOf(const engine::Json& report, const std::string& uid) {
   return -1;
 }
 
+int CheckRestart(const engine::Json& after, const engine::Json& restart) {
+  Expect(At(restart, {"Scene"}) == "Lobby", "the restarted run did not end in the lobby");
+  Expect(At(restart, {"Inventory"}) == At(after, {"Inventory"}), "the inventory changed across the restart");
+  Expect(At(restart, {"Records", "Inventory"}) == At(after, {"Records", "Inventory"}),
+         "the stored Inventory record changed across the restart");
+  Expect(At(restart, {"CurrencyBar"}) == At(after, {"CurrencyBar"}), "the currency bar changed across the restart");
+  const engine::Json& was = At(after, {"BoxSlots"});
+  const engine::Json& now = At(restart, {"BoxSlots"});
+  Expect(was.is_array() && now.is_array() && was.size() == now.size(), "the number of slots changed");
+  for (size_t i = 0; was.is_array() && now.is_array() && i < was.size() && i < now.size(); ++i) {
+    const std::string slot = "slot " + std::to_string(i) + ": ";
+    Expect(was[i]["UID"] == now[i]["UID"] && was[i].value("State", "") == now[i].value("State", ""),
+           slot + was[i].dump() + " became " + now[i].dump());
+    const long long before = was[i].value("TimeLeft", 0LL);
+    const long long later = now[i].value("TimeLeft", 0LL);
+    Expect(later <= before && later > before - 900, slot + "time left went from " + std::to_string(before) + " to " +
+                                                        std::to_string(later));
+  }
+  if (failures > 0) return 1;
+  std::cout << "qv_check_report: the restart shows the same slots, timers and inventory\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: qv_check_report BEFORE.json AFTER.json\n";
+  const bool restart = argc == 4 && std::string(argv[1]) == "--restart";
+  if (argc != 3 && !restart) {
+    std::cerr << "usage: qv_check_report BEFORE.json AFTER.json\n"
+                 "       qv_check_report --restart AFTER.json RESTART.json\n";
     return 2;
+  }
+  if (restart) {
+    engine::Json after;
+    engine::Json again;
+    if (!Read(argv[2], after) || !Read(argv[3], again)) {
+      std::cerr << "qv_check_report: a report is missing or not a JSON object\n";
+      return 1;
+    }
+    return CheckRestart(after, again);
   }
   engine::Json before;
   engine::Json after;

@@ -76,6 +76,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--assets") {
       if (!value(v) || v.empty()) return fail("--assets needs a folder");
       o.AssetsDir = v;
+    } else if (name == "--report") {
+      if (!value(v) || v.empty()) return fail("--report needs a file");
+      o.Report = v;
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
@@ -92,7 +95,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
-         "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--help]\n"
+         "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -101,7 +104,9 @@ std::string UsageText() {
          "  --script FILE   scripted input to play (see engine/input/README.md)\n"
          "  --scene NAME    scene to start in instead of the first one\n"
          "  --assets DIR    the game's data folder (default: the source tree's assets/)\n"
-         "  --screenshot F  write a window run's last frame to F as PNG\n";
+         "  --screenshot F  write a window run's last frame to F as PNG\n"
+         "  --report FILE   at the end of the run, write the scene, shown panels, inventory, box\n"
+         "                  slots, tasks and stored records there as JSON\n";
 }
 
 }  // namespace qvapp

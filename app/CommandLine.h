@@ -20,6 +20,7 @@ struct Options {
   std::string Script;     // empty: no scripted input
   std::string Scene;      // empty: the game's first scene
   std::string AssetsDir;  // empty: the assets folder of the source tree
+  std::string Report;     // empty: no report; else the JSON file written at the end of the run
   bool Help = false;
 };
 

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -32,11 +36,15 @@
 #include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/json/Json.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScriptActions.h"
 #include "framework/persistence/Persistence.h"
 #include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
+#include "game/lobby/RunReport.h"
 
 namespace qvapp {
 namespace {
@@ -67,6 +75,33 @@ void InstallKillDrill(engine::FilePrefStore& store) {
 }
 
 }  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {
+  // Beside the target and named after the process, so a reader sees the old file or the new one.
+  std::filesystem::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid());
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (out == nullptr) {
+    error = "cannot write '" + temp.string() + "': " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool flushed = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !flushed || !closed) {
+    error = "cannot write '" + temp.string() + "'";
+    std::remove(temp.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = "cannot replace '" + file.string() + "': " + ec.message();
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const FrameLoop& loop) {
   const engine::DataDirResult dataDir = engine::DataDir::Resolve(options.DataDir);
@@ -100,14 +135,21 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
 
   engine::InputScriptPlayer player;
+  // Only a script that steps the clock gets a steppable one; every other run keeps the real clock.
+  std::shared_ptr<engine::SteppedWallClock> steppedClock;
   if (!options.Script.empty()) {
     engine::InputScriptResult script = engine::InputScript::LoadFile(options.Script);
     if (!script) {
       err << "quorvel: bad input script: " << script.Error().ToString() << "\n";
       return 2;
     }
+    if (script.Script().Has(engine::InputScriptEvent::Kind::Clock)) {
+      steppedClock = std::make_shared<engine::SteppedWallClock>(engine::WallClock::Get());
+    }
     player = engine::InputScriptPlayer(script.TakeScript());
   }
+  std::optional<engine::ScopedWallClock> scopedClock;
+  if (steppedClock) scopedClock.emplace(steppedClock);
 
   const uint32_t seed = options.SeedGiven
                             ? options.Seed
@@ -116,6 +158,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   engine::Input::Reset();
 
   engine::World world;
+  engine::ScriptActions actions(world, steppedClock);
+  player.SetActionHandler(actions.Handler());
   engine::AssetRegistry::Of(world).SetRoot(assets);
   world.AddSystem(engine::FramePhase::Input, [&] {
     player.ApplyUntil(world.Clock().UnscaledTime);
@@ -146,20 +190,34 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   engine::Prefs::SetInt(kRunCountKey, runs < std::numeric_limits<int32_t>::max() ? runs + 1 : runs);
   const bool saved = engine::Prefs::Save();
 
+  bool reported = true;
+  if (!options.Report.empty()) {
+    std::string reportError;
+    reported = WriteFileAtomically(options.Report, engine::Dump(QV::GatherRunReport(world)) + "\n", reportError);
+    if (!reported) err << "quorvel: no report written: " << reportError << "\n";
+  }
+
   char playerAt[64] = "";
   if (engine::GameObject* p = world.FindWithTag("Player")) {
     const glm::vec3 at = p->GetTransform().Position();
     std::snprintf(playerAt, sizeof playerAt, ", player at (%.2f, %.2f)", static_cast<double>(at.x),
                   static_cast<double>(at.y));
   }
-  char summary[320];
+  char taps[96] = "";
+  const engine::ScriptActions::Tally& done = actions.Done();
+  if (done.Taps > 0 || done.ClockSteps > 0) {
+    std::snprintf(taps, sizeof taps, ", %zu taps (%zu refused), %zu clock steps", done.Taps, done.RefusedTaps,
+                  done.ClockSteps);
+  }
+  char summary[420];
   std::snprintf(summary, sizeof summary,
-                "quorvel: %s run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s",
-                looped.Ran ? "window" : "headless", world.ActiveSceneName().c_str(), static_cast<unsigned long long>(world.Clock().FrameCount),
+                "quorvel: %s run of scene '%s': %llu frames, %.2f s, seed %u, %zu objects%s, run %d%s%s",
+                looped.Ran ? "window" : "headless", world.ActiveSceneName().c_str(),
+                static_cast<unsigned long long>(world.Clock().FrameCount),
                 world.Clock().UnscaledTime, seed, world.ObjectCount(), playerAt, engine::Prefs::GetInt(kRunCountKey, 0),
-                saved ? "" : " (preferences not saved)");
+                taps, saved ? "" : " (preferences not saved)");
   out << summary << "\n";
-  if (!saved) return 1;
+  if (!saved || !reported) return 1;
   return looped.ExitCode;
 }
 

@@ -20,6 +20,7 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kMaxFields = 6;
+constexpr std::string_view kCommands = "key, joystick, pointer, tap or clock";
 
 struct Fields {
   std::array<std::string_view, kMaxFields> items{};
@@ -100,8 +101,14 @@ class LineParser {
     } else if (command == "pointer") {
       error = Pointer();
       used = 5;
+    } else if (command == "tap") {
+      error = Tap();
+      used = 3;
+    } else if (command == "clock") {
+      error = Clock();
+      used = 3;
     } else {
-      return "unknown command " + Quoted(command) + " (expected key, joystick or pointer)";
+      return "unknown command " + Quoted(command) + " (expected " + std::string(kCommands) + ")";
     }
     if (error) {
       return error;
@@ -189,6 +196,53 @@ class LineParser {
     return UpDown(4, "pointer position");
   }
 
+  std::optional<std::string> Tap() {
+    event_.kind = InputScriptEvent::Kind::Tap;
+    const auto path = Field(2);
+    if (!path) {
+      return std::string("missing the path of the element to tap");
+    }
+    // An empty part ("Hub//Slot0", a leading or trailing '/') names nothing a tap could reach.
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t slash = path->find('/', start);
+      const std::size_t end = slash == std::string_view::npos ? path->size() : slash;
+      if (end == start) {
+        return "path " + Quoted(*path) + " has an empty part";
+      }
+      if (slash == std::string_view::npos) {
+        break;
+      }
+      start = slash + 1;
+    }
+    event_.path = std::string(*path);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Clock() {
+    event_.kind = InputScriptEvent::Kind::Clock;
+    const auto step = Field(2);
+    if (!step) {
+      return std::string("missing the clock step (expected '+' and seconds, as in +14400)");
+    }
+    const std::string expected = "a clock step is '+' and seconds above 0 and at most " +
+                                 FormatNumber(InputScript::kMaxClockStepSeconds) + ", found " + Quoted(*step);
+    if (step->size() < 2 || step->front() != '+') {
+      return expected;
+    }
+    const std::string_view digits = step->substr(1);
+    // A second sign ("+-5", "++5") is not a number of seconds.
+    if (digits.front() == '-' || digits.front() == '+') {
+      return expected;
+    }
+    const auto value = ParseNumber(digits);
+    if (!value || !(*value > 0.0) || *value > InputScript::kMaxClockStepSeconds) {
+      return expected;
+    }
+    event_.seconds = *value;
+    return std::nullopt;
+  }
+
   const Fields& fields_;
   InputScriptEvent& event_;
 };
@@ -271,7 +325,7 @@ InputScriptResult InputScript::Parse(std::string_view text) {
     // -0 compares equal to 0 but would print as "-0" in a message about this event.
     event.time = *time == 0.0 ? 0.0 : *time;
     if (fields.count == 1) {
-      return fail("missing command after the time (expected key, joystick or pointer)");
+      return fail("missing command after the time (expected " + std::string(kCommands) + ")");
     }
     if (auto error = LineParser(fields, event).Run()) {
       return fail(std::move(*error));
@@ -291,6 +345,15 @@ InputScriptResult InputScript::Parse(std::string_view text) {
     script.events_.push_back(event);
   }
   return InputScriptResult::Success(std::move(script));
+}
+
+bool InputScript::Has(InputScriptEvent::Kind kind) const {
+  for (const InputScriptEvent& event : events_) {
+    if (event.kind == kind) {
+      return true;
+    }
+  }
+  return false;
 }
 
 InputScriptResult InputScript::LoadFile(const std::filesystem::path& path) {

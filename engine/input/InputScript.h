@@ -16,13 +16,17 @@ namespace engine {
 
 /// One timed input event of a script.
 struct InputScriptEvent {
-  enum class Kind : std::uint8_t { Key, Joystick, Pointer };
+  /// Key, Joystick and Pointer feed `Input`; Tap and Clock are carried out by whoever runs the
+  /// script (a tap presses a UI element by its path, a clock step moves the wall clocks on).
+  enum class Kind : std::uint8_t { Key, Joystick, Pointer, Tap, Clock };
 
   double time = 0.0;  ///< seconds since the run started
   Kind kind = Kind::Key;
   KeyCode key = KeyCode::None;  ///< Key only
   bool pressed = false;         ///< Key and Pointer: down (true) or up
   glm::vec2 value{0.0f};        ///< Joystick: the axis; Pointer: the position in screen pixels
+  std::string path;             ///< Tap: the element's path in the hierarchy, "Canvas/Popup/OkButton"
+  double seconds = 0.0;         ///< Clock: how far the wall clocks move on, above 0
   std::size_t line = 0;         ///< 1-based source line, for messages
 };
 
@@ -43,6 +47,8 @@ class InputScriptResult;
 ///     <time> key <KeyName> down|up
 ///     <time> joystick <x> <y>
 ///     <time> pointer <x> <y> down|up
+///     <time> tap <Path>
+///     <time> clock +<seconds>
 ///
 /// Fields are separated by spaces or tabs; lines end in LF or CRLF. <time> is seconds since the
 /// run started: a decimal number, not negative, not earlier than the previous event's (equal
@@ -52,12 +58,17 @@ class InputScriptResult;
 /// played). Pointer coordinates are any finite numbers that fit a float; `down` means pressed at
 /// that point, so two `down`s in a row are a drag and two `up`s a hover. Numbers are written as
 /// `12`, `-0.5`, `.25` or `1e-3`, with no leading '+'; "inf" and "nan" are refused.
+/// A tap's path names objects from a scene root down, separated by '/', with no empty part; a
+/// part may end in an index, "Row[2]". A clock step is '+' and a number of seconds above 0 and
+/// at most kMaxClockStepSeconds.
 class InputScript {
  public:
   /// Parses the whole text, stopping at the first bad line. Never throws.
   static InputScriptResult Parse(std::string_view text);
   /// The largest script file read (16 MiB, a few hundred thousand events).
   static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+  /// The longest single clock step: ten years of 365 days.
+  static constexpr double kMaxClockStepSeconds = 10.0 * 365.0 * 86400.0;
   /// Reads and parses a file; the error's `source` is the path. Anything but a regular file of
   /// at most kMaxFileBytes is refused before it is read.
   static InputScriptResult LoadFile(const std::filesystem::path& path);
@@ -67,6 +78,8 @@ class InputScript {
   bool Empty() const { return events_.empty(); }
   /// Time of the last event; 0 for an empty script.
   double Duration() const { return events_.empty() ? 0.0 : events_.back().time; }
+  /// Whether any event is of this kind (a run installs a steppable clock only for clock steps).
+  bool Has(InputScriptEvent::Kind kind) const;
 
  private:
   std::vector<InputScriptEvent> events_;

@@ -1,6 +1,9 @@
 #include "engine/input/InputScriptPlayer.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
+
+#include <string>
 
 #include <utility>
 
@@ -24,6 +27,16 @@ std::size_t InputScriptPlayer::ApplyUntil(double timeSeconds) {
         break;
       case InputScriptEvent::Kind::Joystick: Input::SetJoystick(event.value); break;
       case InputScriptEvent::Kind::Pointer: Input::SetPointer(event.value, event.pressed); break;
+      case InputScriptEvent::Kind::Tap:
+      case InputScriptEvent::Kind::Clock:
+        if (actions_) {
+          actions_(event);
+        } else {
+          Log::Warning("Input script line " + std::to_string(event.line) + ": " +
+                       (event.kind == InputScriptEvent::Kind::Tap ? "tap" : "clock step") +
+                       " skipped, nothing in this run carries it out");
+        }
+        break;
     }
     ++next_;
   }

@@ -3,13 +3,20 @@
 #include "engine/input/InputScript.h"
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 namespace engine {
 
 /// Plays an `InputScript` into `Input`, each event once. Each frame, call `ApplyUntil` with the
 /// run's time before `Input::BeginFrame`, so the events due by then are seen in that frame.
+/// Taps and clock steps are not input: they go, in their turn among the other events, to the
+/// action handler the runner sets (engine::ScriptActions presses through the UI driver and
+/// moves a steppable wall clock). Without a handler each is skipped with a warning.
 class InputScriptPlayer {
  public:
+  using ActionHandler = std::function<void(const InputScriptEvent&)>;
+
   /// An empty player: already finished.
   InputScriptPlayer() = default;
   explicit InputScriptPlayer(InputScript script);
@@ -24,9 +31,12 @@ class InputScriptPlayer {
   /// Starts again from the first event; `Input` itself is left as it is.
   void Rewind() { next_ = 0; }
   const InputScript& Script() const { return script_; }
+  /// Who carries out taps and clock steps; empty to skip them.
+  void SetActionHandler(ActionHandler handler) { actions_ = std::move(handler); }
 
  private:
   InputScript script_;
+  ActionHandler actions_;
   std::size_t next_ = 0;
 };
 

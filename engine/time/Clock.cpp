@@ -58,6 +58,16 @@ void FakeWallClock::SetLocalNow(DateTime localNow) {
   utcNow_ = localNow.WithKind(DateTimeKind::Local).ToUniversalTime(localOffset_);
 }
 
+SteppedWallClock::SteppedWallClock(std::shared_ptr<IWallClock> base)
+    : base_(base ? std::move(base) : std::make_shared<SystemWallClock>()) {}
+
+DateTime SteppedWallClock::UtcNow() { return base_->UtcNow().Add(offset_); }
+
+// The base's zone at the base's own moment: a stepped clock moves the instant, not the zone.
+DateTime SteppedWallClock::LocalNow() { return UtcNow().ToLocalTime(base_->LocalOffset()); }
+
+TimeSpan SteppedWallClock::LocalOffset() { return base_->LocalOffset(); }
+
 void WallClock::Set(std::shared_ptr<IWallClock> clock) {
   if (!clock) clock = std::make_shared<SystemWallClock>();
   ClockSlot& slot = Slot();

@@ -55,6 +55,26 @@ class FakeWallClock final : public IWallClock {
   TimeSpan localOffset_;
 };
 
+/// Another clock moved on by the steps it is given: a headless run's scripted clock steps
+/// (`clock +SECONDS`) without stopping real time. Until the first step it reads as its base.
+class SteppedWallClock final : public IWallClock {
+ public:
+  /// Null: the system clock.
+  explicit SteppedWallClock(std::shared_ptr<IWallClock> base = nullptr);
+
+  DateTime UtcNow() override;
+  DateTime LocalNow() override;
+  TimeSpan LocalOffset() override;
+
+  /// Adds to the distance from the base (saturating, as TimeSpan does); a negative span steps back.
+  void Advance(TimeSpan span) { offset_ = offset_ + span; }
+  TimeSpan Offset() const { return offset_; }
+
+ private:
+  std::shared_ptr<IWallClock> base_;
+  TimeSpan offset_;
+};
+
 /// The process-wide wall clock; the system clock until `Set` is called. Main thread use is the
 /// norm, but reads and swaps are locked so a stray reader on another thread is still safe.
 class WallClock {

@@ -18,7 +18,7 @@ namespace {
 TEST(CommandLineTest, GoodOptionsAreRead) {
   const auto r =
       qvapp::ParseCommandLine({"--headless", "--seconds", "5", "--seed=1", "--data-dir", "/tmp/x", "--script", "in.txt",
-                               "--step", "0.02", "--scene", "Lobby", "--assets", "/opt/qv"});
+                               "--step", "0.02", "--scene", "Lobby", "--assets", "/opt/qv", "--report=out/run.json"});
   ASSERT_TRUE(r.Parsed) << r.Error;
   EXPECT_DOUBLE_EQ(r.Parsed->Seconds, 5.0);
   EXPECT_EQ(r.Parsed->Seed, 1u);
@@ -30,6 +30,9 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_EQ(r.Parsed->AssetsDir, "/opt/qv");
   EXPECT_TRUE(r.Parsed->Headless);
   EXPECT_TRUE(r.Parsed->SecondsGiven);
+  EXPECT_EQ(r.Parsed->Report, "out/run.json");
+  EXPECT_TRUE(qvapp::ParseCommandLine({}).Parsed->Report.empty()) << "no report unless asked for";
+  EXPECT_NE(qvapp::UsageText().find("--report FILE"), std::string::npos);
 }
 
 TEST(CommandLineTest, AWindowRunIsTheDefaultAndMayEndInAScreenshot) {
@@ -58,6 +61,8 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"--seed", "99999999999"}, "--seed takes"},
       {{"--step", "0"}, "--step takes"},
       {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--report"}, "--report needs a file"},
+      {{"--report="}, "--report needs a file"},
       {{"seconds"}, "unknown option 'seconds'"},
       {{"--screenshot"}, "--screenshot needs a file"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window run"},

@@ -1,9 +1,10 @@
 // Prepares a data folder as a player's first session leaves it: the game starts from its loading
 // scene with the terms accepted, the profile is created, and the player's statistics then count
 // the given number of battles before everything is saved. The executable's lobby run starts from
-// such a folder.
+// such a folder. A box UID after the battles puts that box in the first free slot, as a won
+// battle leaves it.
 //
-//   qv_prepare_data DATA_DIR [BATTLES]
+//   qv_prepare_data DATA_DIR [BATTLES [BOX_UID]]
 
 #include <charconv>
 #include <cstdio>
@@ -23,11 +24,12 @@
 #include "game/core/app/LoadingScene.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/app/TermsPanel.h"
+#include "framework/lootbox/LootBoxController.h"
 #include "game/core/profile/Stats.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: qv_prepare_data DATA_DIR [BATTLES]\n";
+    std::cerr << "usage: qv_prepare_data DATA_DIR [BATTLES [BOX_UID]]\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const std::string wonBox = argc > 3 ? argv[3] : "";
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
@@ -66,14 +69,23 @@ int main(int argc, char** argv) {
     }
     if (QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->IsStartedUp()) {
       QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, battles, true);
-      QV::QVGameInstance::Save();
       ok = true;
+      if (!wonBox.empty()) {
+        HBPlugin::LootBoxController* boxes = QV::QVGameInstance::I()->LBController.Get();
+        const int slot = boxes != nullptr ? boxes->AddBox(wonBox) : -1;
+        if (slot < 0) {
+          std::cerr << "qv_prepare_data: no free slot took a box '" << wonBox << "'\n";
+          ok = false;
+        }
+      }
+      QV::QVGameInstance::Save();
     }
   }
   if (!ok || !engine::Prefs::Save()) {
     std::cerr << "qv_prepare_data: the game did not start up; nothing prepared\n";
     return 1;
   }
-  std::cout << "qv_prepare_data: '" << dir.string() << "' holds a profile with " << battles << " battles\n";
+  std::cout << "qv_prepare_data: '" << dir.string() << "' holds a profile with " << battles << " battles"
+            << (wonBox.empty() ? std::string() : " and a " + wonBox + " in a slot") << "\n";
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/input/InputScriptPlayer.h"
 
 #include "engine/input/Input.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,55 @@ TEST_F(InputScriptPlayerTest, EmptyPlayerIsFinished) {
   EXPECT_EQ(empty.ApplyUntil(10.0), 0u);
   InputScriptPlayer fromEmptyScript(ParseOrFail("# nothing\n"));
   EXPECT_TRUE(fromEmptyScript.Finished());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputScriptPlayerActionsTest, TapsAndClockStepsGoToTheHandlerOnceInTheirTurn) {
+  auto parsed = InputScript::Parse(
+      "0.1 tap Canvas/A\n"
+      "0.2 key W down\n"
+      "0.2 clock +60\n"
+      "0.5 tap Canvas/B\n"
+      "0.5 key W up\n");
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error().ToString();
+  InputScriptPlayer player(parsed.TakeScript());
+  std::vector<std::string> carried;
+  player.SetActionHandler([&](const InputScriptEvent& e) {
+    carried.push_back(std::to_string(e.line) + (e.kind == InputScriptEvent::Kind::Tap ? " tap " + e.path
+                                                                                      : " clock " + std::to_string(static_cast<int>(e.seconds))));
+  });
+  Input::Reset();
+  EXPECT_EQ(player.ApplyUntil(0.0), 0u);
+  EXPECT_TRUE(carried.empty());
+  EXPECT_EQ(player.ApplyUntil(0.25), 3u) << "the tap, the key and the clock step are all due";
+  EXPECT_EQ(carried, (std::vector<std::string>{"1 tap Canvas/A", "3 clock 60"}));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W)) << "actions do not hold input back";
+  EXPECT_EQ(player.ApplyUntil(0.25), 0u);
+  EXPECT_EQ(player.ApplyUntil(1.0), 2u);
+  EXPECT_EQ(carried.size(), 3u) << "each action is carried out once";
+  EXPECT_EQ(carried.back(), "4 tap Canvas/B");
+  EXPECT_TRUE(player.Finished());
+  Input::Reset();
+}
+
+TEST(InputScriptPlayerActionsTest, WithoutAHandlerActionsAreSkippedWithAWarningAndInputStillPlays) {
+  auto parsed = InputScript::Parse("0 tap Canvas/A\n0 key W down\n0 clock +5\n");
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error().ToString();
+  InputScriptPlayer player(parsed.TakeScript());
+  qvtest::LogCapture log;
+  Input::Reset();
+  EXPECT_EQ(player.ApplyUntil(0.0), 3u);
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
+  EXPECT_EQ(log.Count("Input script line 1: tap skipped, nothing in this run carries it out", LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count("Input script line 3: clock step skipped", LogLevel::Warning), 1);
+  Input::Reset();
 }
 
 }  // namespace

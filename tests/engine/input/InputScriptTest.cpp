@@ -97,6 +97,33 @@ TEST(InputScriptTest, PointerMayPressTwiceToDrag) {
   EXPECT_EQ(result.Script().Events().size(), 4u);
 }
 
+TEST(InputScriptTest, TapsAndClockStepsKeepTheirOrderAmongTheOtherEvents) {
+  const auto result = InputScript::Parse(
+      "0.5 tap LobbyCanvas/Hub/Boxes/Slot0\n"
+      "0.5 key W down\n"
+      "1 clock +14400\n"
+      "1.5\ttap   LobbyCanvas/Hub/Panels/OpenedBoxPanel[1]/CollectButton  # the second copy\n"
+      "2 clock +0.25\n"
+      "3 clock +315360000\n");
+  ASSERT_TRUE(result.Ok()) << result.Error().ToString();
+  const auto& events = result.Script().Events();
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[0].kind, Kind::Tap);
+  EXPECT_EQ(events[0].path, "LobbyCanvas/Hub/Boxes/Slot0");
+  EXPECT_EQ(events[1].kind, Kind::Key);
+  EXPECT_EQ(events[2].kind, Kind::Clock);
+  EXPECT_EQ(events[2].seconds, 14400.0);
+  EXPECT_EQ(events[2].line, 3u);
+  EXPECT_EQ(events[3].path, "LobbyCanvas/Hub/Panels/OpenedBoxPanel[1]/CollectButton");
+  EXPECT_EQ(events[4].seconds, 0.25);
+  EXPECT_EQ(events[5].seconds, InputScript::kMaxClockStepSeconds);
+  EXPECT_TRUE(result.Script().Has(Kind::Tap));
+  EXPECT_TRUE(result.Script().Has(Kind::Clock));
+  EXPECT_FALSE(result.Script().Has(Kind::Pointer));
+  EXPECT_FALSE(InputScript::Parse("1 key W down\n2 tap A").Script().Has(Kind::Clock))
+      << "only a script that steps the clock asks for a steppable one";
+}
+
 struct BadScript {
   const char* name;
   const char* text;
@@ -155,7 +182,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"PointerBeyondFloat", "1 pointer 0 1e39 down", 1, "pointer y must be a finite number"},
                       BadScript{"PointerInfinite", "1 pointer -inf 0 down", 1, "found '-inf'"},
                       BadScript{"ManyTrailingFields", "1 pointer 1 2 down a b c d", 1, "unexpected 'a'"},
-                      BadScript{"StrayCarriageReturn", "1 key W\rdown", 1, "unknown key"}),
+                      BadScript{"StrayCarriageReturn", "1 key W\rdown", 1, "unknown key"},
+                      BadScript{"TapWithoutPath", "1 tap", 1, "missing the path of the element to tap"},
+                      BadScript{"TapPathWithEmptyPart", "1 tap Canvas//OkButton", 1, "path 'Canvas//OkButton' has an empty part"},
+                      BadScript{"TapPathLeadingSlash", "1 tap /Canvas/OkButton", 1, "has an empty part"},
+                      BadScript{"TapPathTrailingSlash", "1 tap Canvas/OkButton/", 1, "has an empty part"},
+                      BadScript{"TapPathWithSpace", "1 tap Canvas/Ok Button", 1, "unexpected 'Button'"},
+                      BadScript{"TapUpperCase", "1 TAP Canvas/OkButton", 1, "unknown command 'TAP'"},
+                      BadScript{"ClockWithoutStep", "1 clock", 1, "missing the clock step"},
+                      BadScript{"ClockWithoutPlus", "1 clock 14400", 1, "a clock step is '+' and seconds above 0"},
+                      BadScript{"ClockBackwards", "1 clock -60", 1, "found '-60'"},
+                      BadScript{"ClockPlusMinus", "1 clock +-60", 1, "found '+-60'"},
+                      BadScript{"ClockDoublePlus", "1 clock ++60", 1, "found '++60'"},
+                      BadScript{"ClockPlusOnly", "1 clock +", 1, "found '+'"},
+                      BadScript{"ClockZero", "1 clock +0", 1, "found '+0'"},
+                      BadScript{"ClockNotANumber", "1 clock +4h", 1, "found '+4h'"},
+                      BadScript{"ClockInfinite", "1 clock +inf", 1, "found '+inf'"},
+                      BadScript{"ClockBeyondTenYears", "1 clock +315360001", 1, "at most 315360000"},
+                      BadScript{"ClockTrailingField", "1 clock +60 s", 1, "unexpected 's'"},
+                      BadScript{"TapAfterLaterEvent", "2 clock +60\n1 tap A/B", 2, "earlier than the previous"}),
     [](const ::testing::TestParamInfo<BadScript>& test) { return std::string(test.param.name); });
 
 TEST(InputScriptTest, ErrorTextNamesSourceAndLine) {

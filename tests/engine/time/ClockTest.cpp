@@ -36,6 +36,40 @@ TEST(FakeWallClockTest, LocalTimeIsUtcPlusTheOffset) {
   EXPECT_EQ(clock.LocalNow(), Utc(2024, 12, 31, 16, 5));
 }
 
+TEST(SteppedWallClockTest, MovesItsBaseOnByTheStepsAndKeepsTheBasesZone) {
+  auto base = std::make_shared<FakeWallClock>(Utc(2024, 12, 31, 20, 5), Hours(3));
+  SteppedWallClock clock(base);
+  EXPECT_EQ(clock.UtcNow(), base->UtcNow()) << "before any step it reads as its base";
+  EXPECT_EQ(clock.LocalNow(), base->LocalNow());
+
+  clock.Advance(TimeSpan::FromSeconds(14400));
+  EXPECT_EQ(clock.UtcNow(), Utc(2025, 1, 1, 0, 5));
+  EXPECT_EQ(clock.UtcNow().Kind(), DateTimeKind::Utc);
+  EXPECT_EQ(clock.LocalNow(), Utc(2025, 1, 1, 3, 5));
+  EXPECT_EQ(clock.LocalNow().Kind(), DateTimeKind::Local);
+  EXPECT_EQ(clock.Offset(), Hours(4));
+
+  // The base goes on moving underneath (real time passing); the steps stay added to it.
+  base->Advance(TimeSpan::FromMinutes(10));
+  base->SetLocalOffset(-Hours(5));
+  EXPECT_EQ(clock.UtcNow(), Utc(2025, 1, 1, 0, 15));
+  EXPECT_EQ(clock.LocalNow(), Utc(2024, 12, 31, 19, 15));
+  EXPECT_EQ(clock.LocalOffset(), -Hours(5));
+
+  // Steps add up; the date range's end holds instead of wrapping.
+  clock.Advance(TimeSpan::FromSeconds(60));
+  EXPECT_EQ(clock.UtcNow(), Utc(2025, 1, 1, 0, 16));
+  clock.Advance(TimeSpan::MaxValue());
+  EXPECT_EQ(clock.UtcNow(), DateTime::MaxValue());
+
+  // Without a base it follows the system clock.
+  SteppedWallClock system;
+  system.Advance(Hours(1));
+  const TimeSpan ahead = system.UtcNow() - SystemWallClock().UtcNow();
+  EXPECT_GT(ahead, TimeSpan::FromMinutes(59));
+  EXPECT_LT(ahead, TimeSpan::FromMinutes(61));
+}
+
 TEST(FakeWallClockTest, SettersTakeTheirTicksInTheNamedZone) {
   FakeWallClock clock;
   EXPECT_EQ(clock.UtcNow(), Utc(2024, 1, 1));

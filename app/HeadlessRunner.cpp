@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
+#include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/lobby/LobbyScene.h"
 
@@ -78,7 +79,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   // Scripted taps reach the UI like a finger would.
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
-  QV::RegisterLoadingScene(world);
+  QV::RegisterGame(world);
   QV::RegisterLobbyScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).

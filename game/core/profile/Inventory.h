@@ -99,8 +99,9 @@ class Inventory {
   bool UpgradeMechPart(Davud::FMechPart* Part, const HBPlugin::Item* PartItem, bool bForAd);
 
   /// The load-time clean-up: unknown resources emptied, skins the catalogue lacks removed, and
-  /// the initial skins added back when none is left. Skins are checked only when a mech
-  /// registry is installed (without one no skin would be known).
+  /// the initial skins added back when none is left. Skins are judged only by a loaded skin
+  /// catalogue (MechRegistry::HasSkinCatalogue): without one (no registry, a rejected or unread
+  /// skin file) every stored skin stays, with a warning.
   void Validate();
 
  private:

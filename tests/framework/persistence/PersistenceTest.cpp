@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,7 @@ struct DamageCase {
   /// Spoils the stored record; returns the text expected in the backup.
   std::string (*Spoil)();
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
 
 const DamageCase kDamageCases[] = {
     {"NotBase64",
@@ -375,6 +377,7 @@ struct SettingsCase {
   const char* Suffix;
   const char* LogText;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.Name; }
 
 const SettingsCase kSettingsCases[] = {
     {"Good", R"({"KeySuffix":"AbCdEfGhIjK"})", true, "AbCdEfGhIjK", nullptr},

@@ -28,7 +28,7 @@ namespace {
 using HBPlugin::FSaleData;
 using HBPlugin::Item;
 
-constexpr const char* kShop = "Hub/Panels/ShopPanel/Window/";
+constexpr const char* kShop = "Hub/Screens/ShopPanel/Window/";
 
 QV::ShopItemData Entry(const std::string& uid, Item data, std::optional<Item> cost, const std::string& sku = "") {
   QV::ShopItemData entry;
@@ -84,7 +84,7 @@ class ShopTest : public qvtest::LobbyFixture {
   void OpenShop() {
     ASSERT_TRUE(PressWhenReady("Hub/CurrencyBar/ShopButton"));
   }
-  QV::UIShopPanel& Shop() { return *ui_.Find(P("Hub/Panels/ShopPanel"))->GetComponent<QV::UIShopPanel>(); }
+  QV::UIShopPanel& Shop() { return *ui_.Find(P("Hub/Screens/ShopPanel"))->GetComponent<QV::UIShopPanel>(); }
   QV::UIShopItem* Tile(const std::string& group, const std::string& uid) {
     engine::GameObject* o = nullptr;
     tw_.StepUntil([&] { return (o = ui_.Find(P(kShop + group + "/" + uid))) != nullptr; }, 60);

@@ -48,6 +48,9 @@
 #include "game/lobby/UIResView.h"
 #include "game/lobby/UIUserPanel.h"
 #include "game/lobby/sales/SalesCTR.h"
+#include "game/lobby/sales/SalesPanel.h"
+#include "game/lobby/sales/SalesPanelBuild.h"
+#include "game/lobby/sales/UISalesButton.h"
 #include "game/lobby/shop/UIShopPanel.h"
 #include "game/lobby/tasks/UITasksPanel.h"
 #include "game/lobby/roads/UIRatingRoadmap.h"
@@ -426,6 +429,12 @@ void BuildLobbyScene() {
   UIShopPanel* shop = UIShopPanel::Build(screens);
   hub->ShopPanel = R<HBPlugin::Panel>(shop);
   shop->Preload(sales);
+  UISalesButton* saleButton = BuildSalesButton(&hub->Owner());
+  saleButton->Owner().SetSiblingIndex(screens->SiblingIndex());
+  saleButton->Bind(sales);
+  hub->SalesButton = R(saleButton);
+  hub->SalesOfferPanel = R(BuildSalesPanel(root, saleButton));
+  hub->SalesOfferPanel->Owner().SetSiblingIndex(overlayObject->SiblingIndex());
   UITasksPanel* tasksPanel = UITasksPanel::Build(screens);
   hub->TasksPanel = R<HBPlugin::Panel>(tasksPanel);
   tasksPanel->Preload(QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr);

@@ -27,9 +27,7 @@ const HBPlugin::FSaleData* FindSale(const std::vector<HBPlugin::FSaleData>& sale
   return nullptr;
 }
 
-double SecondsSince(engine::DateTime startUtc) {
-  return (engine::WallClock::UtcNow() - startUtc).TotalSeconds();
-}
+double SecondsSince(engine::DateTime startUtc) { return (engine::WallClock::UtcNow() - startUtc).TotalSeconds(); }
 
 }  // namespace
 

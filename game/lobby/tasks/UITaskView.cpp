@@ -25,9 +25,7 @@ namespace {
 
 using EState = HBPlugin::FTask::EState;
 
-HBPlugin::ATaskMaster* Master() {
-  return QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr;
-}
+HBPlugin::ATaskMaster* Master() { return QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr; }
 
 /// The master writes its record; the store is written through here so a claim or a replacement
 /// survives a crash right after it.
@@ -62,7 +60,8 @@ void UITaskView::WriteTexts() {
   if (engine::Image* image = DiffImage.Get(); image != nullptr && difficulty < DiffColors.size()) {
     image->SetColor(DiffColors[difficulty]);
   }
-  if (engine::Text* text = MissionDescription.Get()) text->SetText(Upper(HBPlugin::Locale::GetText("SID_TASK_" + Task.UID)));
+  if (engine::Text* text = MissionDescription.Get())
+    text->SetText(Upper(HBPlugin::Locale::GetText("SID_TASK_" + Task.UID)));
   if (::QV::UIResView* view = ResView.Get(); view != nullptr && Task.Reward) view->SetBoth(&*Task.Reward, false);
 }
 
@@ -92,7 +91,8 @@ void UITaskView::SetState() {
   switch (Task.State) {
     case EState::REWARD_CLAIMED:
       if (engine::GameObject* go = CollectButtonGO.Get()) go->SetActive(false);
-      if (engine::Image* fill = SliderFill.Get(); fill != nullptr && SliderColors.size() > 1) fill->SetColor(SliderColors[1]);
+      if (engine::Image* fill = SliderFill.Get(); fill != nullptr && SliderColors.size() > 1)
+        fill->SetColor(SliderColors[1]);
       if (engine::Text* t = ProgressText.Get()) t->SetText(HBPlugin::Locale::GetText("SID_COMPLETED"));
       if (engine::GameObject* go = CompletedObject.Get()) go->SetActive(true);
       if (engine::GameObject* go = AdButtonGO.Get()) go->SetActive(true);

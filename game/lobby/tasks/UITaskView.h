@@ -30,7 +30,8 @@ class UITaskView : public engine::Component {
 
   engine::Ref<engine::GameObject> TweenTransform;
   engine::Ref<engine::Image> DiffImage;
-  std::vector<glm::vec4> DiffColors{{0.4f, 0.8f, 0.4f, 1}, {0.9f, 0.8f, 0.2f, 1}, {0.9f, 0.4f, 0.2f, 1}, {0.8f, 0.2f, 0.8f, 1}};
+  std::vector<glm::vec4> DiffColors{
+      {0.4f, 0.8f, 0.4f, 1}, {0.9f, 0.8f, 0.2f, 1}, {0.9f, 0.4f, 0.2f, 1}, {0.8f, 0.2f, 0.8f, 1}};
   engine::Ref<engine::Text> MissionDescription;
   engine::Ref<engine::Slider> Slider;
   engine::Ref<engine::Image> SliderFill;
@@ -43,7 +44,8 @@ class UITaskView : public engine::Component {
   engine::Ref<engine::Button> AdButton;
   engine::Ref<engine::GameObject> CompletedObject;
   engine::Ref<engine::Image> Background;
-  std::vector<glm::vec4> BackColors{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0.8f, 1, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}};
+  std::vector<glm::vec4> BackColors{
+      {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0.8f, 1, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}};
   float Delay = 0.1f;
   engine::Ref<engine::GameObject> PointsPosition;
   HBPlugin::FTask Task;

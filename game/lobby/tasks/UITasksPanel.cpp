@@ -71,7 +71,8 @@ void UITasksPanel::BuildRows() {
 }
 
 void UITasksPanel::MoveRow(UITaskView* Row, bool bToTop) {
-  auto found = std::find_if(Views.begin(), Views.end(), [Row](const engine::Ref<UITaskView>& r) { return r.Get() == Row; });
+  auto found =
+      std::find_if(Views.begin(), Views.end(), [Row](const engine::Ref<UITaskView>& r) { return r.Get() == Row; });
   if (found == Views.end()) return;
   engine::Ref<UITaskView> moved = *found;
   Views.erase(found);

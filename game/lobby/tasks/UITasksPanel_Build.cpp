@@ -87,7 +87,8 @@ void BuildDot(engine::GameObject& root) {
 
 void UITasksPanel::RegisterTemplates(engine::AssetRegistry& Registry) {
   if (!Registry.HasTemplate(kRowTemplate)) Registry.RegisterTemplate(kRowTemplate, BuildRow);
-  if (!Registry.HasTemplate(UITasksRoadmap::kDotTemplate)) Registry.RegisterTemplate(UITasksRoadmap::kDotTemplate, BuildDot);
+  if (!Registry.HasTemplate(UITasksRoadmap::kDotTemplate))
+    Registry.RegisterTemplate(UITasksRoadmap::kDotTemplate, BuildDot);
 }
 
 UITasksPanel* UITasksPanel::Build(engine::GameObject* parent) {

@@ -36,11 +36,12 @@ void UITasksRoadmap::Setup(const HBPlugin::ProgressConfigSO& Road, HBPlugin::APr
     dot->OnClaimed = [self] {
       if (UITasksRoadmap* road = self.Get()) road->RefreshDots();
     };
-    dot->Init(&Road.Levels[static_cast<size_t>(i)], i, Track,
-              [self] {
-                if (UITasksRoadmap* road = self.Get()) road->OnNewRoadCreated();
-              },
-              i == n - 1);
+    dot->Init(
+        &Road.Levels[static_cast<size_t>(i)], i, Track,
+        [self] {
+          if (UITasksRoadmap* road = self.Get()) road->OnNewRoadCreated();
+        },
+        i == n - 1);
     RoadDots.emplace_back(dot);
   }
   GetCurrentIdx();

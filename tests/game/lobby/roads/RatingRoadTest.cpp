@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../LobbyTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/locale/Locale.h"
@@ -15,7 +16,6 @@
 #include "game/core/config/Configs.h"
 #include "game/lobby/roads/UIRatingRoadDot.h"
 #include "game/lobby/roads/UIRatingRoadmap.h"
-#include "../LobbyTestSupport.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ class RatingRoadTest : public qvtest::LobbyFixture {
                                            }
                                          });
   }
-  QV::UIRatingRoadmap& Road() {
-    return *ui_.Find(P("Hub/Screens/RatingRoadmap"))->GetComponent<QV::UIRatingRoadmap>();
-  }
+  QV::UIRatingRoadmap& Road() { return *ui_.Find(P("Hub/Screens/RatingRoadmap"))->GetComponent<QV::UIRatingRoadmap>(); }
   std::string Dot(int i) { return std::string(kRoad) + "Scroll/Dots/Dot" + std::to_string(i) + "/"; }
   void WaitForDots() {
     ASSERT_TRUE(tw_.StepUntil([&] { return Road().SpawnedInstances.size() == 10u; }, 120));
   }
-  std::string Badge() { return Active("Hub/TopBar/UserPanel/Notification") ? Label("Hub/TopBar/UserPanel/Notification/Amount") : ""; }
+  std::string Badge() {
+    return Active("Hub/TopBar/UserPanel/Notification") ? Label("Hub/TopBar/UserPanel/Notification/Amount") : "";
+  }
 
   std::vector<std::string> opened_;
   std::map<std::string, int> gained_;

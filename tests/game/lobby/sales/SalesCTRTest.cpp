@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../LobbyTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/TimeSpan.h"
 #include "game/core/config/Configs.h"
 #include "game/core/profile/Stats.h"
 #include "game/lobby/sales/SalesCTR.h"
-#include "../LobbyTestSupport.h"
 
 namespace {
 
@@ -66,7 +66,10 @@ std::vector<SalesCase> Cases() {
       {"BoughtSaleNeverReturns",
        {a, b},
        1,
-       {{0, 3, V{"A"}, "A"}, {10, 4, V{"B"}, ""}, {kHour + 1, 5, V{"B"}, ""}, {kHour + 1, 6, V{"B"}, "B"},
+       {{0, 3, V{"A"}, "A"},
+        {10, 4, V{"B"}, ""},
+        {kHour + 1, 5, V{"B"}, ""},
+        {kHour + 1, 6, V{"B"}, "B"},
         {kHour + 1, 7, std::nullopt, ""}}},
       {"OpenEndedRangeFromTenthBattle",
        {Sale("C", 1, kHour, 10, -1)},
@@ -76,7 +79,10 @@ std::vector<SalesCase> Cases() {
        {Sale("D", 1, kHour, 0, 20)},
        1,
        {{0, 20, V{"D"}, ""}, {60, 21, V{"D"}, ""}, {kHour + 1, 22, std::nullopt, ""}}},
-      {"ResumedSaleBlocksTheLowerOne", {a, b}, 1, {{0, 3, V{"A"}, ""}, {kHour + 1, 4, V{"B"}, ""}, {60, 5, V{"B"}, ""}}},
+      {"ResumedSaleBlocksTheLowerOne",
+       {a, b},
+       1,
+       {{0, 3, V{"A"}, ""}, {kHour + 1, 4, V{"B"}, ""}, {60, 5, V{"B"}, ""}}},
       {"TwoAtOnceWithOneResumedStartsOneMore",
        {a, b, Sale("C", 3, kHour)},
        2,

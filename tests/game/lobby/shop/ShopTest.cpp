@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../LobbyTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -21,7 +22,6 @@
 #include "game/lobby/sales/SalesCTR.h"
 #include "game/lobby/shop/UIShopItem.h"
 #include "game/lobby/shop/UIShopPanel.h"
-#include "../LobbyTestSupport.h"
 
 namespace {
 
@@ -81,9 +81,7 @@ class ShopTest : public qvtest::LobbyFixture {
       Inv().PayItem(Item("Resource", uid, now - amount, 0), remained);
     }
   }
-  void OpenShop() {
-    ASSERT_TRUE(PressWhenReady("Hub/CurrencyBar/ShopButton"));
-  }
+  void OpenShop() { ASSERT_TRUE(PressWhenReady("Hub/CurrencyBar/ShopButton")); }
   QV::UIShopPanel& Shop() { return *ui_.Find(P("Hub/Screens/ShopPanel"))->GetComponent<QV::UIShopPanel>(); }
   QV::UIShopItem* Tile(const std::string& group, const std::string& uid) {
     engine::GameObject* o = nullptr;
@@ -269,7 +267,8 @@ TEST_F(ShopTest, ASaleTileCountsDownOneSecondAtATimeAndKeepsTheLastText) {
   ASSERT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
   const int first = static_cast<int>(seen.size()) - 1;
   for (int i = 0; i <= first; ++i) {
-    EXPECT_EQ(seen[static_cast<size_t>(i)], HBPlugin::TimerFormat::LongTime(first - i)) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[static_cast<size_t>(i)], HBPlugin::TimerFormat::LongTime(first - i))
+        << ::testing::PrintToString(seen);
   }
 }
 

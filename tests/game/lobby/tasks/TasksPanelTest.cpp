@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../LobbyTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Button.h"
@@ -17,11 +18,10 @@
 #include "framework/utils/TimerFormat.h"
 #include "game/core/config/Configs.h"
 #include "game/core/profile/Stats.h"
-#include "game/lobby/tasks/UITasksPanel.h"
 #include "game/lobby/tasks/UITaskRoadDot.h"
 #include "game/lobby/tasks/UITaskView.h"
+#include "game/lobby/tasks/UITasksPanel.h"
 #include "game/lobby/tasks/UITasksRoadmap.h"
-#include "../LobbyTestSupport.h"
 
 namespace {
 
@@ -49,14 +49,14 @@ class TasksPanelTest : public qvtest::LobbyFixture {
     configs_->LootBoxes = std::make_shared<HBPlugin::LootBoxConfigSO>(*boxes);
     instance->StartUp();
     QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, 1, true);
-    Boxes().EventOnLootBoxOpenReward.Add(this, "probe",
-                                         [this](const HBPlugin::FLootBox& box, int count, const std::vector<Item>& reward) {
-                                           opened_.push_back(box.UID);
-                                           (void)count;
-                                           for (const Item& i : reward) {
-                                             if (i.Type == "Resource") gained_[i.UID] += i.Amount;
-                                           }
-                                         });
+    Boxes().EventOnLootBoxOpenReward.Add(
+        this, "probe", [this](const HBPlugin::FLootBox& box, int count, const std::vector<Item>& reward) {
+          opened_.push_back(box.UID);
+          (void)count;
+          for (const Item& i : reward) {
+            if (i.Type == "Resource") gained_[i.UID] += i.Amount;
+          }
+        });
   }
   HBPlugin::ATaskMaster& Master() { return *QV::QVGameInstance::I()->TMaster; }
   HBPlugin::AProgress& Road() { return *Master().SaveData->RewardRoad; }

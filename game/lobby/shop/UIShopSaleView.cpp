@@ -59,8 +59,8 @@ engine::Routine UIShopSaleView::Countdown() {
 }
 
 void UIShopSaleView::OnInfoClick() {
-  // The sale offer panel is not in this lobby yet.
-  engine::Log::Info("UIShopSaleView: no sale offer panel for " + Data.UID, this);
+  if (!LobbyGameMode::Exist()) return;
+  if (UILobby* hub = LobbyGameMode::I()->UILobby.Get()) hub->OpenSalesPanel(Data, SecondsLeft, 0);
 }
 
 void UIShopSaleView::OnHardCostClick() {

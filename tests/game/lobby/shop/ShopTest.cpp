@@ -20,6 +20,7 @@
 #include "game/core/config/ShopSettingsSO.h"
 #include "game/lobby/InfoPanel.h"
 #include "game/lobby/sales/SalesCTR.h"
+#include "game/lobby/sales/SalesPanel.h"
 #include "game/lobby/shop/UIShopItem.h"
 #include "game/lobby/shop/UIShopPanel.h"
 
@@ -228,6 +229,14 @@ TEST_F(ShopTest, SaleTilesFollowTheSalesAndCountOnlyTheShownOnes) {
   }
   EXPECT_EQ(Shop().SalesAmount, 3);
   EXPECT_EQ(Label(std::string(kShop) + "Sales/A/Title"), HBPlugin::Locale::GetText("SID_SALE_A"));
+
+  // A tile's picture opens the sale offer panel with that sale.
+  ASSERT_TRUE(PressWhenReady(std::string(kShop) + "Sales/B/InfoButton"));
+  ASSERT_NE(Hub().SalesOfferPanel.Get(), nullptr);
+  EXPECT_TRUE(Hub().SalesOfferPanel->IsOpened);
+  EXPECT_EQ(Hub().SalesOfferPanel->SaleData.UID, "B");
+  ASSERT_TRUE(PressWhenReady("SalesPanel/Window/CloseButton"));
+  ASSERT_TRUE(tw_.StepUntil([&] { return !Hub().SalesOfferPanel->IsOpened; }, 120));
 
   const int32_t soft = Stored("SOFT");
   ASSERT_TRUE(PressWhenReady(std::string(kShop) + "Sales/A/Buttons/BuyButton"));

@@ -23,7 +23,10 @@
 #include "framework/ui/NeedClickButton.h"
 #include "framework/ui/UILoaderBetween.h"
 #include "framework/ui/UIShowHideElement.h"
+#include "game/core/app/QVGameInstance.h"
 #include "game/core/app/QVUtils.h"
+#include "game/core/config/Configs.h"
+#include "game/core/config/LeaguesConfigSO.h"
 #include "game/core/mechvisual/Mech.h"
 #include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/CombatRewardAnimation.h"
@@ -46,6 +49,13 @@
 #include "game/lobby/UIRateUsPanel.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/UIUserPanel.h"
+#include "game/lobby/sales/SalesCTR.h"
+#include "game/lobby/sales/SalesPanel.h"
+#include "game/lobby/sales/SalesPanelBuild.h"
+#include "game/lobby/sales/UISalesButton.h"
+#include "game/lobby/shop/UIShopPanel.h"
+#include "game/lobby/tasks/UITasksPanel.h"
+#include "game/lobby/roads/UIRatingRoadmap.h"
 
 namespace QV {
 
@@ -250,6 +260,9 @@ void RegisterLobbyTemplates(engine::AssetRegistry& registry) {
   }
   if (!registry.HasTemplate(UILobby::AdErrorPanelRef)) registry.RegisterTemplate(UILobby::AdErrorPanelRef, BuildAdErrorPanel);
   if (!registry.HasTemplate(QVUtils::kRateUsTemplate)) registry.RegisterTemplate(QVUtils::kRateUsTemplate, BuildRateUsPanel);
+  UIShopPanel::RegisterTemplates(registry);
+  UITasksPanel::RegisterTemplates(registry);
+  UIRatingRoadmap::RegisterTemplates(registry);
 }
 
 void BuildLobbyScene() {
@@ -361,6 +374,8 @@ void BuildLobbyScene() {
   rewardObject->SetActive(false);
   boxes->CRAnim = R(reward);
 
+  // Full-screen screens of the hub (shop, tasks, rating road): over the hub, under its popups.
+  engine::GameObject* screens = W::Element("Screens", hubObject, {0, 0}, {1, 1});
   engine::GameObject* panels = W::Element("Panels", hubObject, {0, 0}, {1, 1});
   engine::GameObject* targets = W::Element("Targets", hubObject, {0, 0}, {1, 1});
   engine::GameObject* hardT = W::Element("HardT", targets, {0.6f, 0.9f}, {0.65f, 0.95f});
@@ -424,6 +439,29 @@ void BuildLobbyScene() {
   mode->UILobby = R(hub);
   mode->MSearch = R(search);
   mode->Loader = R(overlay);
+  // Decides the sales on show when the scene starts; the shop listens from the start.
+  auto* sales = modeObject->AddComponent<SalesCTR>();
+  UIShopPanel* shop = UIShopPanel::Build(screens);
+  hub->ShopPanel = R<HBPlugin::Panel>(shop);
+  shop->Preload(sales);
+  UISalesButton* saleButton = BuildSalesButton(&hub->Owner());
+  saleButton->Owner().SetSiblingIndex(screens->SiblingIndex());
+  saleButton->Bind(sales);
+  hub->SalesButton = R(saleButton);
+  hub->SalesOfferPanel = R(BuildSalesPanel(root, saleButton));
+  hub->SalesOfferPanel->Owner().SetSiblingIndex(overlayObject->SiblingIndex());
+  UITasksPanel* tasksPanel = UITasksPanel::Build(screens);
+  hub->TasksPanel = R<HBPlugin::Panel>(tasksPanel);
+  tasksPanel->Preload(QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr);
+  const LeaguesConfigSO* leagues = Configs::LeaguesConfig();
+  UIRatingRoadmap* ratingRoad = UIRatingRoadmap::Build(screens, leagues != nullptr ? static_cast<int>(leagues->Leagues.size()) : 5);
+  hub->RatingRoadmap = R<HBPlugin::Panel>(ratingRoad);
+  ratingRoad->Preload();
+  // The user panel's league opens the rating road.
+  engine::Ref<UILobby> roadHub(hub);
+  W::Button("RoadButton", userObject, {0, 0}, {0.3f, 1})->OnClick.Add(hub, "road", [roadHub] {
+    if (UILobby* h = roadHub.Get()) h->ShowRoadmap();
+  });
 
   engine::Ref<LobbyGameMode> modeRef(mode);
   engine::Ref<UILobby> hubRef(hub);

@@ -23,6 +23,8 @@
 #include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/ResVFX.h"
 #include "game/lobby/UILobbyRess.h"
+#include "game/lobby/sales/SalesPanel.h"
+#include "game/lobby/sales/UISalesButton.h"
 #include "game/lobby/UILootBoxes.h"
 #include "game/lobby/UIChooseModeButton.h"
 #include "game/lobby/UIUserPanel.h"
@@ -111,7 +113,16 @@ void UILobby::OnUpperRessClick() {
 }
 
 void UILobby::ShowSalesPopupIfNeeded() {
-  // Sales have no screen in this lobby yet; nothing to offer.
+  UISalesButton* button = SalesButton.Get();
+  if (button != nullptr && button->Owner().ActiveInHierarchy()) button->StartRoutine(button->ShowPopUpIfNeeded());
+}
+
+void UILobby::OpenSalesPanel(const HBPlugin::FSaleData& Sale, double SecondsLeft, int ActiveCount) {
+  if (SalesPanel* panel = SalesOfferPanel.Get()) {
+    panel->ShowSale(Sale, &Owner(), SecondsLeft, ActiveCount);
+  } else {
+    engine::Log::Info("UILobby: no sale offer panel in this lobby", this);
+  }
 }
 
 void UILobby::SetCanUpgradeAmount(int CanUpgradeAmount) {

@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "framework/items/Item.h"
 #include "framework/lootbox/FLootBox.h"
+#include "game/core/config/FSaleData.h"
 #include "game/core/config/ECombatMode.h"
 #include "game/lobby/InfoPanel.h"
 
@@ -34,6 +35,8 @@ class UIShowHideElement;
 namespace QV {
 
 class LobbyCamera;
+class SalesPanel;
+class UISalesButton;
 class UILobbyRess;
 class UILootBoxes;
 class UIResView;
@@ -71,6 +74,9 @@ class UILobby : public engine::Component {
   engine::Ref<HBPlugin::Panel> ArcadePanel;
   engine::Ref<HBPlugin::Panel> TasksPanel;
   engine::Ref<HBPlugin::Panel> ShopPanel;
+  /// The sale button and the sale offer panel; either may be missing.
+  engine::Ref<UISalesButton> SalesButton;
+  engine::Ref<SalesPanel> SalesOfferPanel;
   /// Fly targets.
   engine::Ref<engine::GameObject> HardT;
   engine::Ref<engine::GameObject> SoftT;
@@ -94,6 +100,8 @@ class UILobby : public engine::Component {
   /// The shop, with the bar's notification switched off.
   void OnUpperRessClick();
   void ShowSalesPopupIfNeeded();
+  /// The sale offer panel with a sale (ActiveCount above 1 shows its page arrows).
+  void OpenSalesPanel(const HBPlugin::FSaleData& Sale, double SecondsLeft, int ActiveCount);
   /// A positive amount is shown; the label's parent is active only then.
   void SetCanUpgradeAmount(int CanUpgradeAmount);
   void SetNotification(int CanUpgradeAmount);

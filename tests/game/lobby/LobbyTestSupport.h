@@ -49,7 +49,7 @@ class LobbyFixture : public GameFixture {
   QV::QVGameInstance* StartGame(int battles = 1) {
     // Loaded first: the instance would otherwise fetch its own while these loads step frames.
     auto boxes = LoadAsset<HBPlugin::LootBoxConfigSO>("config/economy/LootBoxes");
-    auto tasks = LoadAsset<HBPlugin::TaskConfigSO>("config/framework/TaskConfig");
+    auto tasks = LoadAsset<HBPlugin::TaskConfigSO>(QV::QVGameInstance::kTaskConfigAddress);
     QV::CreateGameInstance(false);
     QV::QVGameInstance* instance = QV::QVGameInstance::I();
     instance->LBController->Data = boxes;

@@ -19,6 +19,7 @@
 #include "game/lobby/CombatRewardAnimation.h"
 #include "game/lobby/InfoPanel.h"
 #include "game/lobby/LobbyTestSupport.h"
+#include "framework/ui/Panel.h"
 #include "game/lobby/LootboxPanel.h"
 #include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/ResVFX.h"
@@ -216,6 +217,11 @@ TEST_F(LootBoxesTest, OpenNowPaysOnlyForABoxThatOpened) {
   EXPECT_EQ(Stored("HARD"), 20);
   EXPECT_EQ(openings_, 0);
   EXPECT_TRUE(Popup().IsClosingAnim || !Popup().IsPanelShown);
+  // Short of currency, the shop opens; the player leaves it to try again.
+  ASSERT_NE(Hub().ShopPanel.Get(), nullptr);
+  EXPECT_TRUE(Hub().ShopPanel->IsPanelShown);
+  ASSERT_TRUE(PressWhenReady("Hub/Screens/ShopPanel/Window/CloseButton"));
+  ASSERT_TRUE(tw_.StepUntil([&] { return !Hub().ShopPanel->IsPanelShown; }, 120));
 
   // With enough currency the box opens, then the price is taken.
   Inv().Add(HBPlugin::Item("Resource", "HARD", 100, 0), true);

@@ -1,0 +1,68 @@
+#pragma once
+// The sale offer panel: one sale's title, countdown, price (with the old price and profit), and
+// what it gives: the currencies and loot box of a resource sale, or the parts of a mech sale.
+// Buying pays the sale's cost and grants its content; short of currency the shop opens instead.
+
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "framework/ui/Panel.h"
+#include "game/core/config/FSaleData.h"
+
+namespace engine {
+class CanvasGroup;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace QV {
+
+class UIResView;
+class UISaleViewButtons;
+
+class SalesPanel : public HBPlugin::Panel {
+ public:
+  static constexpr float kFadeSeconds = 0.3f;
+
+  engine::Ref<::QV::UISaleViewButtons> UISaleViewButtons;
+  engine::Ref<engine::Text> TimerText;
+  engine::Ref<engine::Text> TitleText;
+  engine::Ref<engine::GameObject> GearParent;
+  engine::Ref<engine::GameObject> GearPlusGO;
+  engine::Ref<engine::GameObject> ResourcesPart;
+  engine::Ref<engine::GameObject> DavudGearsPart;
+  engine::Ref<::QV::UIResView> HardView;
+  engine::Ref<::QV::UIResView> SoftView;
+  engine::Ref<engine::Image> LootboxImage;
+  engine::Ref<engine::Text> LootboxText;
+  engine::Ref<engine::Text> LootboxAmount;
+  engine::Ref<engine::CanvasGroup> CGroup;
+  engine::Ref<engine::GameObject> Arrows;
+  HBPlugin::FSaleData SaleData;
+  engine::Ref<engine::GameObject> HubObject;
+  bool IsOpened = false;
+  bool bIsDavudSale = false;
+  double SecondsLeft = 0.0;
+
+  /// Shows the sale; the hub is hidden meanwhile. Arrows show for more than one active sale.
+  void ShowSale(const HBPlugin::FSaleData& Sale, engine::GameObject* Hub, double Seconds, int ActiveCount);
+  void OnHardCostClick();
+  void Close() override;
+
+ protected:
+  void OnCloseStart() override;
+
+ private:
+  void Clear();
+  void CreateResourcesSale();
+  void CreateGearCards();
+  void OnBought();
+  engine::Routine Countdown();
+  engine::RoutineHandle countdown_;
+  std::vector<engine::Ref<engine::GameObject>> gearCards_;
+  bool bHasSale = false;
+};
+
+}  // namespace QV

@@ -1,6 +1,16 @@
 #include "app/HeadlessRunner.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +28,12 @@
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataDir.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/persistence/Persistence.h"
+#include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/lobby/LobbyScene.h"
 
@@ -29,6 +41,29 @@ namespace qvapp {
 namespace {
 
 constexpr const char* kRunCountKey = "HeadlessRuns";
+// The crash drill: "<n>" or "<n>:temp" stops the process with SIGKILL once the n-th save's
+// temporary file is written, "<n>:renamed" once it has replaced the preference file.
+constexpr const char* kKillAtSaveVariable = "QUORVEL_KILL_AT_SAVE";
+
+void InstallKillDrill(engine::FilePrefStore& store) {
+  const char* value = std::getenv(kKillAtSaveVariable);
+  if (value == nullptr || *value == '\0') return;
+  const std::string text(value);
+  const size_t colon = text.find(':');
+  const std::string number = text.substr(0, colon);
+  const std::string point = colon == std::string::npos ? "temp" : text.substr(colon + 1);
+  int target = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), target);
+  if (ec != std::errc() || end != number.data() + number.size() || target <= 0 ||
+      (point != "temp" && point != "renamed")) {
+    return;
+  }
+  const auto at = point == "renamed" ? engine::FilePrefStore::SavePoint::Renamed
+                                     : engine::FilePrefStore::SavePoint::TempWritten;
+  store.SetSaveHook([target, at](int save, engine::FilePrefStore::SavePoint where) {
+    if (save == target && where == at) ::kill(::getpid(), SIGKILL);
+  });
+}
 
 }  // namespace
 
@@ -38,15 +73,25 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     err << "quorvel: no usable data folder: " << dataDir.Error << "\n";
     return 1;
   }
+  // Held until the run ends: a second instance on the same folder would save over this one's data.
+  std::string lockError;
+  const std::unique_ptr<engine::DataDirLock> lock = engine::DataDirLock::Acquire(dataDir.Path, lockError);
+  if (!lock) {
+    err << "quorvel: " << lockError << "\n";
+    return 1;
+  }
+  if (!lockError.empty()) err << "quorvel: warning: " << lockError << "\n";
   engine::Platform::SetDataFolder(dataDir.Path);
   auto prefs = std::make_shared<engine::FilePrefStore>(
       engine::FilePrefStore::FileIn(dataDir.Path),
       [](std::string_view message) { engine::Log::Error("Preferences: " + std::string(message)); });
+  InstallKillDrill(*prefs);
   engine::ScopedPrefs scopedPrefs(prefs);
 
   const std::filesystem::path assets = options.AssetsDir.empty() ? std::filesystem::path(QV_SOURCE_ASSETS_DIR)
                                                                  : std::filesystem::path(options.AssetsDir);
-  if (!std::filesystem::is_directory(assets)) {
+  std::error_code assetsError;
+  if (!std::filesystem::is_directory(assets, assetsError)) {
     err << "quorvel: no assets folder at '" << assets.string() << "'\n";
     return 1;
   }
@@ -78,7 +123,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   // Scripted taps reach the UI like a finger would.
   engine::EventSystem::Of(world).SetReadsInput(true);
   RegisterSandboxScene(world);
-  QV::RegisterLoadingScene(world);
+  QV::RegisterGame(world);
   QV::RegisterLobbyScene(world);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).
@@ -91,7 +136,9 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
   for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
 
-  engine::Prefs::SetInt(kRunCountKey, engine::Prefs::GetInt(kRunCountKey, 0) + 1);
+  // A count that reached the top (or was edited there) stays there.
+  const int32_t runs = engine::Prefs::GetInt(kRunCountKey, 0);
+  engine::Prefs::SetInt(kRunCountKey, runs < std::numeric_limits<int32_t>::max() ? runs + 1 : runs);
   const bool saved = engine::Prefs::Save();
 
   char playerAt[64] = "";

@@ -29,6 +29,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/FileRead.h"
 
 namespace engine {
 namespace {
@@ -46,19 +47,16 @@ std::unordered_map<const World*, AssetRegistry*>& Registries() {
   return *registries;
 }
 
-bool ReadFile(const fs::path& path, std::string& out, size_t limit = std::string::npos) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  if (limit != std::string::npos) {
-    out.resize(limit);
-    in.read(out.data(), static_cast<std::streamsize>(limit));
-    out.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-    return !in.bad();
+// Assets are ours and small: a folder, FIFO or device in their place, or a file of absurd size, is
+// refused by the checked reader, never read into memory or waited on.
+bool ReadFile(const fs::path& path, std::string& out, std::string& why, size_t prefix = std::string::npos) {
+  FileReadResult read =
+      prefix != std::string::npos ? ReadRegularFilePrefix(path, prefix) : ReadRegularFile(path, kMaxConfigFileBytes);
+  if (!read.Ok()) {
+    why = read.Error;
+    return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  out = std::move(text).str();
+  out = std::move(read.Bytes);
   return true;
 }
 
@@ -432,8 +430,9 @@ std::shared_ptr<const void> AssetRegistry::ReadAsset(const Pending& op, std::str
 
   if (op.Kind == AssetKind::Sprite) {
     std::string head;
-    if (!ReadFile(path, head, Sprite::kPngHeaderBytes)) {
-      error = "Sprite " + where;
+    std::string why;
+    if (!ReadFile(path, head, why, Sprite::kPngHeaderBytes)) {
+      error = "Sprite " + where + ": it " + why;
       return nullptr;
     }
     auto sprite = std::make_shared<Sprite>();
@@ -445,8 +444,9 @@ std::shared_ptr<const void> AssetRegistry::ReadAsset(const Pending& op, std::str
   }
 
   std::string text;
-  if (!ReadFile(path, text)) {
-    error = (op.Kind == AssetKind::Config ? "Config " : "Text ") + where;
+  std::string why;
+  if (!ReadFile(path, text, why)) {
+    error = (op.Kind == AssetKind::Config ? "Config " : "Text ") + where + ": it " + why;
     return nullptr;
   }
   if (op.Kind == AssetKind::Text) return std::make_shared<std::string>(std::move(text));

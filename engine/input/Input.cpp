@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,7 +33,10 @@ struct State {
   std::array<bool, kSlotCount> held{};
   std::array<bool, kSlotCount> down{};
   std::array<bool, kSlotCount> up{};
-  std::vector<QueuedEvent> queue;
+  // One queue per slot, and the slots that have something queued: a frame costs the events it
+  // applies and the slots it touches, never the length of what waits behind them.
+  std::array<std::deque<QueuedEvent>, kSlotCount> queues;
+  std::vector<std::size_t> queuedSlots;
   glm::vec2 joystick{0.0f};
   glm::vec2 pendingJoystick{0.0f};
   bool hasPendingJoystick = false;
@@ -65,7 +69,12 @@ float KeyPair(KeyCode positive, KeyCode positiveAlt, KeyCode negative, KeyCode n
   return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
 }
 
-void Queue(const QueuedEvent& event) { TheState().queue.push_back(event); }
+void Queue(const QueuedEvent& event) {
+  State& s = TheState();
+  std::deque<QueuedEvent>& queue = s.queues[event.slot];
+  if (queue.empty()) s.queuedSlots.push_back(event.slot);
+  queue.push_back(event);
+}
 
 }  // namespace
 
@@ -146,30 +155,26 @@ void Input::BeginFrame() {
 
   // A slot that changed once this frame is closed: its later events, moves included, must
   // keep their order behind the change that could not be applied yet.
-  std::array<bool, kSlotCount> changed{};
-  std::array<bool, kSlotCount> closed{};
-  std::vector<QueuedEvent> later;
-  for (const QueuedEvent& event : s.queue) {
-    const std::size_t slot = event.slot;
-    if (closed[slot]) {
-      later.push_back(event);
-      continue;
-    }
-    if (event.pressed != s.held[slot]) {
-      if (changed[slot]) {
-        closed[slot] = true;
-        later.push_back(event);
-        continue;
+  std::size_t keep = 0;
+  for (const std::size_t slot : s.queuedSlots) {
+    std::deque<QueuedEvent>& queue = s.queues[slot];
+    bool changed = false;
+    while (!queue.empty()) {
+      const QueuedEvent& event = queue.front();
+      if (event.pressed != s.held[slot]) {
+        if (changed) break;
+        changed = true;
+        s.held[slot] = event.pressed;
+        (event.pressed ? s.down : s.up)[slot] = true;
       }
-      changed[slot] = true;
-      s.held[slot] = event.pressed;
-      (event.pressed ? s.down : s.up)[slot] = true;
+      if (event.hasPosition) {
+        s.pointer = event.position;
+      }
+      queue.pop_front();
     }
-    if (event.hasPosition) {
-      s.pointer = event.position;
-    }
+    if (!queue.empty()) s.queuedSlots[keep++] = slot;
   }
-  s.queue = std::move(later);
+  s.queuedSlots.resize(keep);
 }
 
 void Input::PressKey(KeyCode key) {

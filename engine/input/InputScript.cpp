@@ -4,6 +4,8 @@
 
 #include "engine/input/InputScript.h"
 
+#include "engine/platform/FileRead.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -292,22 +294,18 @@ InputScriptResult InputScript::Parse(std::string_view text) {
 }
 
 InputScriptResult InputScript::LoadFile(const std::filesystem::path& path) {
-  // A directory opens as a stream on Linux and then reads as empty, which would pass for an
-  // empty script.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    return InputScriptResult::Failure({path.string(), 0, "is a directory, not a script"});
+  // Checked before anything is read: a folder, FIFO or device (a link to /dev/zero) is refused at
+  // once, and a file over the cap is not read into memory.
+  FileReadResult read = ReadRegularFile(path, kMaxFileBytes);
+  if (!read.Ok()) {
+    std::string message = read.Status == FileReadStatus::Missing ? "cannot open the file: it does not exist"
+                                                                  : read.Error;
+    if (read.Status == FileReadStatus::TooLarge) {
+      message = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the most a script may hold";
+    }
+    return InputScriptResult::Failure({path.string(), 0, std::move(message)});
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return InputScriptResult::Failure({path.string(), 0, "cannot open the file"});
-  }
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) {
-    return InputScriptResult::Failure({path.string(), 0, "cannot read the file"});
-  }
-  InputScriptResult result = Parse(contents.view());
+  InputScriptResult result = Parse(read.Bytes);
   if (!result.Ok()) {
     InputScriptError error = result.Error();
     error.source = path.string();

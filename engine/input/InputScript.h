@@ -56,7 +56,10 @@ class InputScript {
  public:
   /// Parses the whole text, stopping at the first bad line. Never throws.
   static InputScriptResult Parse(std::string_view text);
-  /// Reads and parses a file; the error's `source` is the path.
+  /// The largest script file read (16 MiB, a few hundred thousand events).
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+  /// Reads and parses a file; the error's `source` is the path. Anything but a regular file of
+  /// at most kMaxFileBytes is refused before it is read.
   static InputScriptResult LoadFile(const std::filesystem::path& path);
 
   /// In time order, as written.

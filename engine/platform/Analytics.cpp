@@ -1,6 +1,7 @@
 #include "engine/platform/Analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,11 +134,21 @@ void DesktopAnalytics::WriteLines(const std::filesystem::path& file, bool report
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   // Appending, never rewriting: what earlier runs wrote cannot be lost by this one.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO in the file's place must not stop the game waiting for a reader.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (!report) return;
     Log::Warning("analytics: cannot open " + file.string() + " (" + std::generic_category().message(errno) + "); " +
                  std::to_string(count) + " event lines dropped");
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (report) {
+      Log::Warning("analytics: " + file.string() + " is not a regular file; " + std::to_string(count) +
+                   " event lines dropped");
+    }
     return;
   }
   const char* data = text.data();

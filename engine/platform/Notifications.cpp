@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/json/JsonRecord.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/Platform.h"
 #include "engine/time/Clock.h"
 
@@ -27,7 +28,8 @@ namespace {
 
 constexpr int kScheduleVersion = 1;
 // Far beyond any schedule this program writes; a larger file is not ours and is not read.
-constexpr std::uintmax_t kMaxScheduleBytes = std::uintmax_t{4} << 20;
+constexpr std::size_t kMaxScheduleBytes = std::size_t{4} << 20;
+constexpr int kMaxAsideFiles = 1000;
 
 struct ScheduleFile {
   int version = kScheduleVersion;
@@ -52,8 +54,7 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& text,
   const std::filesystem::path folder = file.parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
+  const std::filesystem::path temp = TempPathFor(file);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "creating " + temp.string() + ": " + ErrorText(errno);
@@ -144,35 +145,35 @@ void DesktopNotifications::EnsureLoaded() const {
   if (folder.empty()) return;
   shared_->File = folder / kFileName;
 
-  std::error_code error;
-  std::filesystem::path temp = shared_->File;
-  temp += ".tmp";
-  std::filesystem::remove(temp, error);  // a write that never finished; the file itself is whole
-  if (!std::filesystem::exists(shared_->File, error)) return;
+  RemoveStaleTemps(shared_->File);  // writes that never finished; the file itself is whole
+  const FileReadResult read = ReadRegularFile(shared_->File, kMaxScheduleBytes);
+  if (read.Status == FileReadStatus::Missing) return;
 
   const auto setAside = [this](const std::string& why) {
-    std::filesystem::path aside = shared_->File;
-    aside += ".bad";
+    // Numbered, so a second damage never overwrites the copy of the first.
+    std::filesystem::path aside;
+    for (int n = 1; n <= kMaxAsideFiles && aside.empty(); ++n) {
+      std::filesystem::path candidate = shared_->File;
+      candidate += ".bad-" + std::to_string(n);
+      std::error_code statError;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, statError))) aside = candidate;
+    }
     std::error_code renameError;
-    std::filesystem::rename(shared_->File, aside, renameError);
+    if (aside.empty()) {
+      renameError = std::make_error_code(std::errc::file_exists);
+    } else {
+      std::filesystem::rename(shared_->File, aside, renameError);
+    }
     Log::Warning(
         "notifications: " + shared_->File.string() + " " + why + "; " +
         (renameError ? "it could not be moved aside (" + renameError.message() + ")" : "moved to " + aside.string()) +
         ", starting with no schedule");
   };
-  const std::uintmax_t size = std::filesystem::file_size(shared_->File, error);
-  if (error || size > kMaxScheduleBytes) {
-    setAside(error ? "cannot be read (" + error.message() + ")" : "is far too large to be a schedule");
+  if (!read.Ok()) {
+    setAside(read.Status == FileReadStatus::TooLarge ? "is far too large to be a schedule" : read.Error);
     return;
   }
-  std::ifstream in(shared_->File, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    setAside("cannot be read");
-    return;
-  }
-  const ParseResult parsed = ParseJson(text.str());
+  const ParseResult parsed = ParseJson(read.Bytes);
   if (!parsed.ok || !parsed.value.is_object()) {
     setAside(parsed.ok ? "is not a JSON object" : "is not valid JSON (" + parsed.error + ")");
     return;

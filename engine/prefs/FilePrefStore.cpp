@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
+#include <set>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -13,14 +16,13 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/JsonRecord.h"
+#include "engine/platform/FileRead.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFormatVersion = 1;
-// Far above any real preference file; a bigger one is not ours and is not read into memory.
-constexpr off_t kMaxFileBytes = off_t{64} << 20;
 constexpr int kMaxAsideFiles = 1000;
 constexpr size_t kMaxBadKeysNamed = 5;
 
@@ -29,42 +31,13 @@ std::string ErrorText(int error) { return std::generic_category().message(error)
 enum class ReadOutcome { Ok, Missing, Failed };
 
 ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadOutcome::Missing;
-    error = ErrorText(errno);
+  FileReadResult read = ReadRegularFile(path, FilePrefStore::kMaxFileBytes);
+  if (read.Status == FileReadStatus::Missing) return ReadOutcome::Missing;
+  if (!read.Ok()) {
+    error = read.Error;
     return ReadOutcome::Failed;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
-    return ReadOutcome::Failed;
-  }
-  if (info.st_size > kMaxFileBytes) {
-    error = "larger than any preference file";
-    ::close(fd);
-    return ReadOutcome::Failed;
-  }
-  out.clear();
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      error = ErrorText(errno);
-      ::close(fd);
-      return ReadOutcome::Failed;
-    }
-    out.append(buffer, static_cast<size_t>(count));
-    if (out.size() > static_cast<size_t>(kMaxFileBytes)) {
-      error = "larger than any preference file";
-      ::close(fd);
-      return ReadOutcome::Failed;
-    }
-  }
-  ::close(fd);
+  out = std::move(read.Bytes);
   return ReadOutcome::Ok;
 }
 
@@ -145,6 +118,130 @@ bool Decode(const Json& document, PrefMap& values, std::vector<std::string>& bad
   return true;
 }
 
+// ---- salvage: reading entry by entry what the JSON parser refuses as a whole
+
+size_t SkipSpace(std::string_view text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
+}
+
+// The end (one past the closing quote) of the JSON string starting at `at`; npos when cut short.
+size_t StringEnd(std::string_view text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The end of the JSON value starting at `at` (brackets balanced, strings skipped); npos when cut
+// short. Only finds where the value ends: whether it is valid is for the parser to say.
+size_t ValueEnd(std::string_view text, size_t at) {
+  size_t depth = 0;
+  for (size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      i = StringEnd(text, i);
+      if (i == std::string_view::npos) return i;
+      --i;
+      if (depth == 0) return i + 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) return i;
+      if (--depth == 0) return i + 1;
+    } else if (depth == 0 && (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+      return i;
+    }
+  }
+  return depth == 0 && at < text.size() ? text.size() : std::string_view::npos;
+}
+
+struct Salvage {
+  PrefMap Values;
+  std::vector<std::string> Lost;
+  /// The entries stopped before the end of the object: everything after is lost.
+  bool CutShort = false;
+};
+
+// Reads the entries of our own format's "values" object one by one, so that a file that is cut
+// short or holds a bad byte loses only the entries the damage touches. Nothing is recovered from a
+// file that does not look like ours.
+Salvage SalvageEntries(std::string_view text) {
+  Salvage salvage;
+  static constexpr std::string_view kValues = "\"values\"";
+  const size_t version = text.find("\"version\"");
+  const size_t values = text.find(kValues);
+  if (version == std::string_view::npos || values == std::string_view::npos || values < version) return salvage;
+  size_t at = SkipSpace(text, version + 9);
+  if (at >= text.size() || text[at] != ':') return salvage;
+  at = SkipSpace(text, at + 1);
+  if (text.substr(at, 1) != "1" || (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1])))) {
+    return salvage;
+  }
+  at = SkipSpace(text, values + kValues.size());
+  if (at >= text.size() || text[at] != ':') return salvage;
+  at = SkipSpace(text, at + 1);
+  if (at >= text.size() || text[at] != '{') return salvage;
+  at = SkipSpace(text, at + 1);
+  size_t entryNumber = 0;
+  while (at < text.size() && text[at] != '}') {
+    ++entryNumber;
+    const size_t keyEnd = text[at] == '"' ? StringEnd(text, at) : std::string_view::npos;
+    if (keyEnd == std::string_view::npos) break;
+    size_t colon = SkipSpace(text, keyEnd);
+    if (colon >= text.size() || text[colon] != ':') break;
+    const size_t valueStart = SkipSpace(text, colon + 1);
+    const size_t valueEnd = ValueEnd(text, valueStart);
+    if (valueEnd == std::string_view::npos) break;
+    const ParseResult key = ParseJson(text.substr(at, keyEnd - at));
+    const ParseResult value = ParseJson(text.substr(valueStart, valueEnd - valueStart));
+    PrefValue decoded;
+    if (key.ok && key.value.is_string() && value.ok && DecodeEntry(value.value, decoded)) {
+      salvage.Values.Set(key.value.get<std::string>(), std::move(decoded));
+    } else if (key.ok && key.value.is_string()) {
+      salvage.Lost.push_back(key.value.get<std::string>());
+    } else {
+      salvage.Lost.push_back("entry " + std::to_string(entryNumber));
+    }
+    at = SkipSpace(text, valueEnd);
+    if (at < text.size() && text[at] == ',') at = SkipSpace(text, at + 1);
+  }
+  salvage.CutShort = at >= text.size() || text[at] != '}';
+  return salvage;
+}
+
+// Keys of the "values" object named more than once; the parser keeps only the last of each.
+std::vector<std::string> DuplicateKeys(std::string_view text) {
+  std::vector<std::string> duplicates;
+  const size_t values = text.find("\"values\"");
+  if (values == std::string_view::npos) return duplicates;
+  size_t at = SkipSpace(text, values + 8);
+  if (at >= text.size() || text[at] != ':') return duplicates;
+  at = SkipSpace(text, at + 1);
+  if (at >= text.size() || text[at] != '{') return duplicates;
+  at = SkipSpace(text, at + 1);
+  std::set<std::string, std::less<>> seen;
+  while (at < text.size() && text[at] == '"') {
+    const size_t keyEnd = StringEnd(text, at);
+    if (keyEnd == std::string_view::npos) break;
+    const size_t colon = SkipSpace(text, keyEnd);
+    if (colon >= text.size() || text[colon] != ':') break;
+    const size_t valueEnd = ValueEnd(text, SkipSpace(text, colon + 1));
+    if (valueEnd == std::string_view::npos) break;
+    const ParseResult key = ParseJson(text.substr(at, keyEnd - at));
+    if (key.ok && key.value.is_string() && !seen.insert(key.value.get<std::string>()).second) {
+      duplicates.push_back(key.value.get<std::string>());
+    }
+    at = SkipSpace(text, valueEnd);
+    if (at < text.size() && text[at] == ',') at = SkipSpace(text, at + 1);
+  }
+  return duplicates;
+}
+
 std::string NameKeys(const std::vector<std::string>& keys) {
   std::string text;
   for (size_t i = 0; i < keys.size() && i < kMaxBadKeysNamed; ++i) {
@@ -166,9 +263,8 @@ FilePrefStore::FilePrefStore(fs::path file, ErrorCallback onError)
 
 void FilePrefStore::Load() {
   // A temporary file left by a crash holds a save that never completed; the real file is older
-  // but whole, so the leftover goes.
-  std::error_code ignored;
-  fs::remove(TempPath(), ignored);
+  // but whole, so the leftover goes (unless a running process is writing it).
+  RemoveStaleTemps(file_);
 
   std::string text;
   std::string error;
@@ -180,7 +276,13 @@ void FilePrefStore::Load() {
 
   const ParseResult parsed = ParseJson(text);
   if (!parsed.ok) {
-    MoveAside("is not valid JSON (" + parsed.error + ")");
+    const std::string reason = "is not valid JSON (" + parsed.error + ")";
+    Salvage salvage = SalvageEntries(text);
+    if (salvage.Values.Empty()) {
+      MoveAside(reason);
+      return;
+    }
+    Recover(reason, std::move(salvage.Values), salvage.Lost, salvage.CutShort);
     return;
   }
   PrefMap values;
@@ -190,11 +292,47 @@ void FilePrefStore::Load() {
     return;
   }
   ReplaceValues(std::move(values));
-  if (badKeys.empty()) {
+  const std::vector<std::string> duplicates = DuplicateKeys(text);
+  if (badKeys.empty() && duplicates.empty()) {
     loadStatus_ = PrefLoadStatus::Loaded;
     return;
   }
-  CopyAside("has unusable entries " + NameKeys(badKeys));
+  std::string reason;
+  if (!badKeys.empty()) reason = "has unusable entries " + NameKeys(badKeys) + "; they were dropped";
+  if (!duplicates.empty()) {
+    reason += (reason.empty() ? "" : "; it ") + std::string("names ") + NameKeys(duplicates) +
+              " more than once; the last of each is used";
+  }
+  CopyAside(reason);
+}
+
+void FilePrefStore::Recover(const std::string& reason, PrefMap values, const std::vector<std::string>& lost,
+                            bool cutShort) {
+  loadStatus_ = PrefLoadStatus::Salvaged;
+  const size_t kept = values.Size();
+  std::string losses;
+  if (!lost.empty()) losses = "lost " + NameKeys(lost);
+  if (cutShort) losses += (losses.empty() ? "" : " and ") + std::string("lost whatever followed the last whole entry");
+  if (losses.empty()) losses = "lost nothing";
+  const std::string what = "preferences: " + file_.string() + " " + reason + "; " + std::to_string(kept) +
+                           " entries were recovered, " + losses;
+  const fs::path aside = FreeAsidePath();
+  std::error_code error;
+  if (!aside.empty()) fs::copy_file(file_, aside, error);
+  if (aside.empty() || error) {
+    // Without a copy the damaged file is the only full record: keep it and never overwrite it.
+    saveRefused_ = true;
+    ReplaceValues(std::move(values));
+    Report(what + "; the file could not be copied aside (" +
+           (aside.empty() ? std::string("no free name") : error.message()) + ") and will not be overwritten");
+    return;
+  }
+  setAside_ = aside;
+  SyncFolder(file_.parent_path());
+  ReplaceValues(std::move(values));
+  Report(what + "; the damaged file is copied to " + aside.string());
+  // The recovered entries are written at once, so the next start does not meet the damage again.
+  Save();
 }
 
 void FilePrefStore::MoveAside(const std::string& reason) {
@@ -220,15 +358,14 @@ void FilePrefStore::CopyAside(const std::string& reason) {
   const fs::path aside = FreeAsidePath();
   std::error_code error;
   if (!aside.empty()) fs::copy_file(file_, aside, error);
-  // The entries lost here were unusable anyway, so a failed copy does not stop later saves.
+  // What is lost here was unusable anyway, so a failed copy does not stop later saves.
   if (aside.empty() || error) {
-    Report("preferences: " + file_.string() + " " + reason + "; they were dropped and the file could not be copied (" +
+    Report("preferences: " + file_.string() + " " + reason + "; the file could not be copied (" +
            (aside.empty() ? std::string("no free name") : error.message()) + ")");
     return;
   }
   setAside_ = aside;
-  Report("preferences: " + file_.string() + " " + reason + "; they were dropped, the file is copied to " +
-         aside.string());
+  Report("preferences: " + file_.string() + " " + reason + "; the file is copied to " + aside.string());
 }
 
 std::string FilePrefStore::Encode() {
@@ -273,6 +410,12 @@ bool FilePrefStore::Save() {
   const SaveFault fault = std::exchange(fault_, SaveFault{});
   std::string text = Encode();
   text += '\n';
+  if (text.size() > maxFileBytes_) {
+    // The next start would refuse to read it and set the whole profile aside: keep the old file.
+    Report("preferences: not saved, the values take " + std::to_string(text.size()) + " bytes, more than the " +
+           std::to_string(maxFileBytes_) + " a preference file may hold; " + file_.string() + " is kept as it was");
+    return false;
+  }
 
   const fs::path folder = file_.parent_path();
   std::error_code folderError;
@@ -312,19 +455,18 @@ bool FilePrefStore::Save() {
     return fail("flushing", ErrorText(syncError), true);
   }
   if (::close(fd) != 0) return fail("closing", ErrorText(errno), true);
+  ++saves_;
+  if (saveHook_) saveHook_(saves_, SavePoint::TempWritten);
   if (fault.At == SaveFault::Stage::Rename) return fail("renaming", "injected fault", true);
   if (::rename(temp.c_str(), file_.c_str()) != 0) return fail("renaming", ErrorText(errno), true);
 
   SyncFolder(folder);
   MarkSaved();
+  if (saveHook_) saveHook_(saves_, SavePoint::Renamed);
   return true;
 }
 
-fs::path FilePrefStore::TempPath() const {
-  fs::path temp = file_;
-  temp += ".tmp";
-  return temp;
-}
+fs::path FilePrefStore::TempPath() const { return TempPathFor(file_); }
 
 fs::path FilePrefStore::FreeAsidePath() const {
   for (int n = 1; n <= kMaxAsideFiles; ++n) {

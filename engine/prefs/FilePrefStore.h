@@ -8,13 +8,16 @@
 // same float, or "NaN", "Infinity", "-Infinity"), "s" a text. Bytes of a text that are not UTF-8
 // are saved as U+FFFD (and reported).
 //
-// Saving never leaves half a file: the text goes to "<file>.tmp" in the same folder, is flushed
-// to the disk, renamed over the file, and the folder is flushed so the rename lasts. A crash at
-// any point leaves the old file or the new one, never a mix.
+// Saving never leaves half a file: the text goes to "<file>.tmp-<process id>" in the same folder,
+// is flushed to the disk, renamed over the file, and the folder is flushed so the rename lasts. A
+// crash at any point leaves the old file or the new one, never a mix. A save larger than the
+// store will read back (64 MiB) is refused and the old file kept.
 //
 // Loading never throws data away silently. A file that cannot be read or parsed is renamed to
 // "<file>.bad-<n>" (the first free n from 1) and the store starts empty. A file with only some
-// bad entries keeps the good ones and a copy is put aside the same way. Each case is reported
+// bad entries (or a key named twice) keeps the good ones and a copy is put aside the same way. A
+// file that is not valid JSON as a whole (cut short, a bad byte) but still has our layout has
+// its readable entries recovered one by one and saved at once; the log names what was lost. Each case is reported
 // through the error callback and LoadStatus(). A file that can be neither read nor put aside is
 // never overwritten: Save refuses.
 //
@@ -26,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/prefs/PrefStore.h"
 
@@ -41,6 +45,9 @@ enum class PrefLoadStatus {
   Damaged,
   /// The file was unusable and could not be moved aside; Save will not overwrite it.
   Unreadable,
+  /// The file was not valid JSON as a whole (cut short, a bad byte); the entries that still read
+  /// were recovered and saved at once, and a copy of the damaged file is at SetAsidePath().
+  Salvaged,
 };
 
 class FilePrefStore final : public PrefStore {
@@ -48,6 +55,8 @@ class FilePrefStore final : public PrefStore {
   using ErrorCallback = std::function<void(std::string_view message)>;
 
   static constexpr const char* kFileName = "prefs.json";
+  /// The largest file the store reads, and so the largest it writes.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
   /// `folder`/prefs.json.
   static std::filesystem::path FileIn(const std::filesystem::path& folder);
 
@@ -76,11 +85,20 @@ class FilePrefStore final : public PrefStore {
 
   /// Applies to the next Save only.
   void SetSaveFaultForTest(SaveFault fault) { fault_ = fault; }
+  /// Lowers the size limit of later saves, so a test need not fill 64 MiB.
+  void SetMaxFileBytesForTest(size_t bytes) { maxFileBytes_ = bytes; }
+  /// Where a save is when the save hook is called.
+  enum class SavePoint { TempWritten, Renamed };
+  /// Called during every save: once the temporary file is written and flushed, and once it has
+  /// replaced the file; `saveNumber` counts this store's saves from 1. The crash drill of the
+  /// executable uses it to stop the process at a chosen point.
+  void SetSaveHook(std::function<void(int saveNumber, SavePoint point)> hook) { saveHook_ = std::move(hook); }
 
  private:
   void Load();
   void MoveAside(const std::string& reason);
   void CopyAside(const std::string& reason);
+  void Recover(const std::string& reason, PrefMap values, const std::vector<std::string>& lost, bool cutShort);
   std::string Encode();
   std::filesystem::path TempPath() const;
   std::filesystem::path FreeAsidePath() const;
@@ -93,6 +111,9 @@ class FilePrefStore final : public PrefStore {
   std::string lastError_;
   bool saveRefused_ = false;
   SaveFault fault_;
+  size_t maxFileBytes_ = kMaxFileBytes;
+  std::function<void(int, SavePoint)> saveHook_;
+  int saves_ = 0;
 };
 
 }  // namespace engine

@@ -13,12 +13,8 @@ bool ItemStore::Add(const Item& ItemToAdd, bool bInstant) {
     engine::Log::Warning("ItemStore: refused to add " + ItemToAdd.ToString() + ": empty type or UID");
     return false;
   }
-  if (ItemToAdd.Amount < 0) {
-    // A negative addition would take the entry below zero without any check; spending is a
-    // Remove, which refuses to overdraw.
-    engine::Log::Warning("ItemStore: refused to add a negative amount: " + ItemToAdd.ToString());
-    return false;
-  }
+  // A negative amount is an addition too (stats hold negative damage, and a correction may lower
+  // a count); spending goes through Remove, which refuses to overdraw.
   if (!Data) Data.emplace();
   TypeTable& table = (*Data)[ItemToAdd.Type];
   auto found = table.find(ItemToAdd.UID);
@@ -28,12 +24,15 @@ bool ItemStore::Add(const Item& ItemToAdd, bool bInstant) {
     stored = &table.emplace(ItemToAdd.UID, ItemToAdd).first->second;
   } else {
     stored = &found->second;
-    if (AddSaturates(stored->Amount, ItemToAdd.Amount)) {
-      delta = std::numeric_limits<int32_t>::max() - stored->Amount;
-      engine::Log::Warning("ItemStore: " + stored->ToString() + " plus " + std::to_string(ItemToAdd.Amount) +
-                           " passes the 32-bit limit; held at " + std::to_string(std::numeric_limits<int32_t>::max()));
+    const int32_t before = stored->Amount;
+    stored->Amount = SaturatingAdd(before, ItemToAdd.Amount);
+    if (AddSaturates(before, ItemToAdd.Amount)) {
+      // The change really made; it fits 32 bits, being no larger than the one asked for.
+      delta = static_cast<int32_t>(int64_t{stored->Amount} - int64_t{before});
+      engine::Log::Warning("ItemStore: " + ItemToAdd.Type + "/" + ItemToAdd.UID + " [" + std::to_string(before) +
+                           "] plus " + std::to_string(ItemToAdd.Amount) + " leaves the 32-bit range; held at " +
+                           std::to_string(stored->Amount));
     }
-    stored->Amount = SaturatingAdd(stored->Amount, ItemToAdd.Amount);
   }
   EventOnItemChanged.Raise(*stored, delta, bInstant);
   return true;

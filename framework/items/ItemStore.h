@@ -3,10 +3,13 @@
 // The store owns its items: an addition stores a copy, and Get hands out the stored objects
 // themselves (changing one changes the store without an event). It saves nothing itself.
 //
-// Where the original store let a sum wrap or a negative addition drain an entry, this one:
-// - holds a sum at INT32_MAX and logs a warning (the event carries the change really made);
-// - refuses a negative addition or removal with a warning (spending goes through Remove, which
-//   never takes an entry below zero);
+// Amounts:
+// - an addition may be negative (stats hold negative damage): it lowers the stored count, below
+//   zero too, and the event carries the negative delta;
+// - a sum is held inside the 32-bit range with a warning (the event carries the change really
+//   made);
+// - spending goes through Remove, which refuses a negative amount and never takes an entry
+//   below zero;
 // - removes a list all-or-nothing, reporting each element's shortfall when it cannot.
 
 #include <cstdint>
@@ -47,9 +50,9 @@ class ItemStore {
   }
   ~ItemStore() = default;
 
-  /// Stores a copy under its type and UID, or, when the entry exists, adds only its `Amount`
-  /// (the stored `MaxAmount` stays). False, with a warning and no event, for an empty type or
-  /// UID or a negative amount.
+  /// Stores a copy under its type and UID, or, when the entry exists, adds only its `Amount`,
+  /// negative ones included (the stored `MaxAmount` stays). False, with a warning and no event,
+  /// for an empty type or UID.
   bool Add(const Item& ItemToAdd, bool bInstant = false);
   /// The single addition for each element, in order.
   void Add(const std::vector<Item>& Items, bool bInstant = false);

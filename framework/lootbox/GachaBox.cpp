@@ -29,34 +29,32 @@ void GachaBox::InitBoxWithData(const BoxData& Data) {
   TotalWeight = 0;
   InnerRewardList.clear();
   InnerRewardList.reserve(Data.RewardsList.size());
-  bWeightsUsable = true;
-  // The running total is kept in 64 bits so that no authored weights can overflow it; a total
-  // that does not fit the 32-bit draw is as unusable as a negative weight.
+  bDrawsByWeight = false;
+  // A negative weight counts as 0: its entry is never drawn, and the entries after it keep their
+  // own share instead of having it taken away. The running total is kept in 64 bits so that no
+  // authored weights can overflow it.
   int64_t total = 0;
   for (size_t i = 0; i < Data.RewardsList.size(); ++i) {
     const GachaItem& entry = Data.RewardsList[i];
-    if (entry.Weight < 0 && bWeightsUsable) {
+    if (entry.Weight < 0) {
       engine::Log::Error("GACHA box '" + UID + "': entry " + std::to_string(i) + " has the negative weight " +
-                         std::to_string(entry.Weight) + "; the box gives no reward");
-      bWeightsUsable = false;
+                         std::to_string(entry.Weight) + "; it is never drawn");
+    } else {
+      total += entry.Weight;
     }
-    total += entry.Weight;
-    const int32_t running = static_cast<int32_t>(total < 0 ? 0 : (total > kMaxTotal ? kMaxTotal : total));
     InnerRewardList.emplace_back();
     InnerRewardList.back().Item = entry.Item;
-    InnerRewardList.back().Weight = running;
+    InnerRewardList.back().Weight = static_cast<int32_t>(total > kMaxTotal ? kMaxTotal : total);
   }
-  if (total > kMaxTotal && bWeightsUsable) {
+  if (total > kMaxTotal) {
     engine::Log::Error("GACHA box '" + UID + "': the weights add up to " + std::to_string(total) +
-                       ", past the 32-bit range; the box gives no reward");
-    bWeightsUsable = false;
+                       ", past the 32-bit range; draws pick an entry at random instead");
+  } else if (total == 0 && !InnerRewardList.empty()) {
+    engine::Log::Error("GACHA box '" + UID + "': no entry has a positive weight; draws pick an entry at random");
+  } else {
+    bDrawsByWeight = !InnerRewardList.empty();
   }
-  if (total <= 0 && bWeightsUsable && !InnerRewardList.empty()) {
-    engine::Log::Error("GACHA box '" + UID + "': the weights add up to " + std::to_string(total) +
-                       "; the box gives no reward");
-    bWeightsUsable = false;
-  }
-  TotalWeight = static_cast<int32_t>(total < 0 ? 0 : (total > kMaxTotal ? kMaxTotal : total));
+  TotalWeight = static_cast<int32_t>(total > kMaxTotal ? kMaxTotal : total);
 }
 
 std::vector<Item> GachaBox::OpenBox(int Amount) const {
@@ -73,31 +71,40 @@ std::optional<Item> GachaBox::GenerateReward() const {
     engine::Log::Error("Rewards are null! (GACHA box '" + UID + "')");
     return std::nullopt;
   }
-  if (!bWeightsUsable) {
-    // The original handed out a random entry's configured range as the reward here; a table
-    // that cannot say what it gives now gives nothing.
-    engine::Log::Error("Couldn't generate reward by weight! (GACHA box '" + UID + "')");
+  if (bDrawsByWeight) {
+    const int32_t r = engine::Random::Range(0, TotalWeight);
+    for (const GachaItem& entry : InnerRewardList) {
+      if (entry.Weight <= r) continue;
+      if (!entry.Item) {
+        engine::Log::Error("GACHA box '" + UID + "': the entry drawn has no item; the draw gives nothing");
+        return std::nullopt;
+      }
+      return Item(entry.Item->Type, entry.Item->UID, RandomInclusive(entry.Item->Amount, entry.Item->MaxAmount), 0);
+    }
+  }
+  // No entry can be drawn by weight: one configured entry is handed out as authored (its lower
+  // amount, no draw), so that opening a box still gives something.
+  engine::Log::Error("Couldn't generate reward by weight! (GACHA box '" + UID + "')");
+  std::vector<const Item*> configured;
+  configured.reserve(InnerRewardList.size());
+  for (const GachaItem& entry : InnerRewardList) {
+    if (entry.Item) configured.push_back(&*entry.Item);
+  }
+  if (configured.empty()) {
+    engine::Log::Error("GACHA box '" + UID + "': no entry has an item; the draw gives nothing");
     return std::nullopt;
   }
-  const int32_t r = engine::Random::Range(0, TotalWeight);
-  for (const GachaItem& entry : InnerRewardList) {
-    if (entry.Weight <= r) continue;
-    if (!entry.Item) {
-      engine::Log::Error("GACHA box '" + UID + "': the entry drawn has no item; the draw gives nothing");
-      return std::nullopt;
-    }
-    return Item(entry.Item->Type, entry.Item->UID, RandomInclusive(entry.Item->Amount, entry.Item->MaxAmount), 0);
-  }
-  // Unreachable with usable weights (the last running total exceeds every r drawn).
-  engine::Log::Error("Couldn't generate reward by weight! (GACHA box '" + UID + "')");
-  return std::nullopt;
+  const int count = configured.size() > static_cast<size_t>(kMaxTotal) ? static_cast<int>(kMaxTotal)
+                                                                       : static_cast<int>(configured.size());
+  const Item& chosen = *configured[static_cast<size_t>(engine::Random::Range(0, count))];
+  // MaxAmount 0 as for every drawn reward: the range's upper end is not a count (and a new
+  // inventory entry would take it as a part's level).
+  return Item(chosen.Type, chosen.UID, chosen.Amount, 0);
 }
 
 std::optional<std::vector<Item>> GachaBox::GetPossibleRewards() const {
   if (InnerRewardList.empty()) return std::nullopt;
   std::vector<Item> result;
-  // A table that gives nothing promises nothing.
-  if (!bWeightsUsable) return result;
   for (const GachaItem& entry : InnerRewardList) {
     if (!entry.Item) continue;
     Item* same = nullptr;

@@ -3,9 +3,10 @@
 // entry with probability weight / total, then an amount uniformly inside the entry's inclusive
 // range. Draws use engine::Random.
 //
-// A table whose weights cannot make a distribution (a negative weight, a total of zero or less,
-// or a total past 32 bits) gives no reward at all: every draw logs
-// "Couldn't generate reward by weight!" and yields nothing.
+// An entry of negative weight is never drawn (it counts as 0, logged when the table is built).
+// When no entry can be drawn by weight (no positive weight, or a total past 32 bits) every draw
+// logs "Couldn't generate reward by weight!" and hands out one entry chosen uniformly at random,
+// with its configured lower amount: a box opened from such a table still gives a reward.
 
 #include <cstdint>
 #include <optional>
@@ -25,26 +26,29 @@ class GachaBox {
   /// Copies of the asset's entries whose `Weight` is the running total.
   std::vector<GachaItem> InnerRewardList;
 
-  /// Rebuilds the table from an asset definition; a definition with unusable weights is logged
-  /// once here (with its UID and the first bad entry) and gives nothing when drawn from.
+  /// Rebuilds the table from an asset definition; negative weights and a table that cannot be
+  /// drawn by weight are logged here (with its UID and the entry).
   void InitBoxWithData(const BoxData& Data);
 
   /// `Amount` draws in order; draws that give nothing are left out. Empty for `Amount` <= 0.
   std::vector<Item> OpenBox(int Amount) const;
   /// One draw: a new item of the chosen entry's type and UID, its amount drawn from the
-  /// entry's range and `MaxAmount` 0. Nothing (and an error logged) for an empty table, a table
-  /// whose weights are unusable, or an entry authored without an item.
+  /// entry's range and `MaxAmount` 0. When no entry can be drawn by weight: the error
+  /// "Couldn't generate reward by weight!" and a uniformly chosen entry with an item, its
+  /// configured `Amount` and `MaxAmount` 0. Nothing (and an error logged) for an empty table or
+  /// when the entry drawn has no item.
   std::optional<Item> GenerateReward() const;
   /// What the table can give: one item per (Type, UID) in entry order with the widest amount
-  /// range of the entries naming it. Nothing for a table without entries; an empty list for a
-  /// table whose weights are unusable.
+  /// range of the entries naming it (the lowest `Amount`, the highest `MaxAmount`). Nothing for
+  /// a table without entries.
   std::optional<std::vector<Item>> GetPossibleRewards() const;
 
-  /// Whether draws can give anything: entries exist and their weights form a distribution.
-  bool CanDraw() const { return !InnerRewardList.empty() && bWeightsUsable; }
+  /// Whether draws follow the weights: entries exist and the weights that are not negative add up
+  /// to a positive total inside 32 bits. Otherwise draws fall back to a random entry.
+  bool CanDraw() const { return bDrawsByWeight; }
 
  private:
-  bool bWeightsUsable = false;
+  bool bDrawsByWeight = false;
 };
 
 /// A uniform integer with min <= n <= max (both included) for any pair of ints; min when

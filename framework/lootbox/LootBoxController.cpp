@@ -2,7 +2,9 @@
 //
 // Readiness is always computed from the stored UTC start (`TimeLabel`), never from how long the
 // timer ran: the timer only runs while the lobby is loaded, and the first step after it starts
-// again marks every box whose time has passed while the game was closed or in a battle.
+// again marks every box whose time has passed while the game was closed or in a battle. For the
+// same reason the elapsed seconds the timer counts are not saved on their own: only state
+// changes are.
 //
 // OpenSlot raises the reward event before it changes the slot, because the game's handler
 // saves the player's data while the box is still there; the slot is looked up again afterwards
@@ -49,19 +51,26 @@ void LootBoxController::InitPlayerBoxes() {
   }
   const FLootBoxStore& storeTemplate = Data->StoreSettings;
   std::optional<FLootBoxStore> saved = Load();
+  // Every step below raises its update event as usual, but the record is written once, at the
+  // end: a save per box would make the start cost grow with the square of the slot count.
+  savesHeld_ = true;
   if (saved && saved->Slots.size() == storeTemplate.Slots.size()) {
     PlayerBoxes = std::move(*saved);
     RepairLoadedBoxes();
     ReconcileWithTemplate(storeTemplate);
   } else {
+    std::string backup;
+    if (saved) backup = KeepNumberedBackup();
+    engine::Log::Warning("Init new Loot boxes store for player!", this);
+    BuildNewStore(storeTemplate);
     if (saved) {
       engine::Log::Warning("LootBoxController: the saved store has " + std::to_string(saved->Slots.size()) +
                                " slots and the template " + std::to_string(storeTemplate.Slots.size()) +
-                               "; the saved boxes are discarded",
+                               "; the saved record is kept under '" + backup +
+                               "' and its boxes are carried over as far as they fit",
                            this);
+      CarryOver(*saved, storeTemplate);
     }
-    engine::Log::Warning("Init new Loot boxes store for player!", this);
-    BuildNewStore(storeTemplate);
   }
   PlayerBoxes.SimultaneousOpeningBoxesCount = storeTemplate.SimultaneousOpeningBoxesCount;
   if (EventOnInitDone.HasSubscribers()) EventOnInitDone.Raise(PlayerBoxes);
@@ -70,25 +79,78 @@ void LootBoxController::InitPlayerBoxes() {
     if (FLootBoxStore::IsFree(slot) || !slot->IsSupply()) continue;
     if (slot->State == EState::NONE || slot->State == EState::IDLE) StartOpen(static_cast<int>(i));
   }
+  savesHeld_ = false;
   Save();
+}
+
+bool LootBoxController::RepairLoadedBox(FLootBox& box, size_t SlotNum) {
+  const bool unknownState = !box.HasKnownState();
+  const bool openingWithoutStart = box.State == EState::OPENING && !box.HasTimeLabel();
+  if (!unknownState && !openingWithoutStart) return false;
+  // Kept rather than dropped: the player loses no box, only the unlock time already spent.
+  engine::Log::Error("LootBoxController: saved slot " + std::to_string(SlotNum) + " holds '" + box.UID +
+                         "' in state " + ToString(box.State) + (openingWithoutStart ? " without a start time" : "") +
+                         "; it is put back to IDLE",
+                     this);
+  box.State = EState::IDLE;
+  box.TimeLabel = engine::DateTime::MinValue();
+  box.OpenConditions.Amount = 0;
+  return true;
 }
 
 void LootBoxController::RepairLoadedBoxes() {
   for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
     std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
-    if (FLootBoxStore::IsFree(slot)) continue;
-    FLootBox& box = *slot;
-    const bool unknownState = !box.HasKnownState();
-    const bool openingWithoutStart = box.State == EState::OPENING && !box.HasTimeLabel();
-    if (!unknownState && !openingWithoutStart) continue;
-    // Kept rather than dropped: the player loses no box, only the unlock time already spent.
-    engine::Log::Error("LootBoxController: saved slot " + std::to_string(i) + " holds '" + box.UID + "' in state " +
-                           ToString(box.State) + (openingWithoutStart ? " without a start time" : "") +
-                           "; it is put back to IDLE",
-                       this);
-    box.State = EState::IDLE;
-    box.TimeLabel = engine::DateTime::MinValue();
-    box.OpenConditions.Amount = 0;
+    if (!FLootBoxStore::IsFree(slot)) RepairLoadedBox(*slot, i);
+  }
+}
+
+std::string LootBoxController::KeepNumberedBackup() const {
+  const std::string encryptedKey = SaveFileKey + Persistence::kEncryptedSuffix;
+  const std::string encrypted = engine::Prefs::GetString(encryptedKey);
+  const std::string legacy = engine::Prefs::GetString(SaveFileKey);
+  // Backups are never overwritten: the first unused number is taken, unless a backup already
+  // holds exactly this record (a start that could not save since).
+  for (int n = 1;; ++n) {
+    const std::string key = SaveFileKey + kBackupInfix + std::to_string(n);
+    const std::string keyEncrypted = key + Persistence::kEncryptedSuffix;
+    if (engine::Prefs::HasKey(key) || engine::Prefs::HasKey(keyEncrypted)) {
+      if (engine::Prefs::GetString(keyEncrypted) == encrypted && engine::Prefs::GetString(key) == legacy) return key;
+      continue;
+    }
+    if (!encrypted.empty()) engine::Prefs::SetString(keyEncrypted, encrypted);
+    if (!legacy.empty()) engine::Prefs::SetString(key, legacy);
+    return key;
+  }
+}
+
+void LootBoxController::CarryOver(const FLootBoxStore& Saved, const FLootBoxStore& Template) {
+  size_t next = 0;
+  std::string lost;
+  int lostCount = 0;
+  for (size_t i = 0; i < Saved.Slots.size(); ++i) {
+    const std::optional<FLootBox>& slot = Saved.Slots[i];
+    // Supply boxes belong to the template's supply slots, which the new store has filled.
+    if (FLootBoxStore::IsFree(slot) || slot->IsSupply()) continue;
+    while (next < PlayerBoxes.Slots.size() &&
+           !(FLootBoxStore::IsFree(PlayerBoxes.Slots[next]) && FLootBoxStore::IsFree(Template.Slots[next]))) {
+      ++next;
+    }
+    if (next >= PlayerBoxes.Slots.size()) {
+      lost += (lost.empty() ? "'" : ", '") + slot->UID + "'";
+      ++lostCount;
+      continue;
+    }
+    FLootBox box = *slot;
+    RepairLoadedBox(box, i);
+    PlayerBoxes.Slots[next] = std::move(box);
+    ++next;
+  }
+  if (lostCount > 0) {
+    engine::Log::Warning("LootBoxController: " + std::to_string(lostCount) +
+                             " saved boxes found no slot in the new template (" + lost +
+                             "); they remain only in the backup",
+                         this);
   }
 }
 
@@ -179,25 +241,19 @@ void LootBoxController::ToggleTickCoroutine(bool bNewTickFlag) {
 engine::Routine LootBoxController::TickRoutine() {
   while (Owner().ActiveInHierarchy()) {
     Tick();
-    co_await engine::WaitRealSeconds{1.0f};
+    co_await engine::WaitSeconds{1.0f};
   }
   TickCoroutineHandle = {};
 }
 
 void LootBoxController::Tick() {
-  bool silentChange = false;
+  // Only a box becoming ready is a change worth saving (UpdateBoxTimer raises the update, which
+  // saves); the elapsed counts in between are derived from the stored start and are not written.
   for (size_t i = 0; i < PlayerBoxes.Slots.size(); ++i) {
     std::optional<FLootBox>& slot = PlayerBoxes.Slots[i];
     if (FLootBoxStore::IsFree(slot) || slot->State != EState::OPENING) continue;
-    const bool changed = UpdateBoxTimer(*slot);
-    // UpdateBoxTimer saved already when the box became ready (and a handler may have changed
-    // the slot); otherwise the new elapsed count still has to reach storage.
-    if (i < PlayerBoxes.Slots.size() && !FLootBoxStore::IsFree(PlayerBoxes.Slots[i]) &&
-        PlayerBoxes.Slots[i]->State == EState::OPENING) {
-      silentChange = silentChange || changed;
-    }
+    UpdateBoxTimer(*slot);
   }
-  if (silentChange) Save();
 }
 
 bool LootBoxController::UpdateBoxTimer(FLootBox& Box) {
@@ -277,16 +333,10 @@ bool LootBoxController::SpeedUp(int SlotNum, int Amount) {
   return true;
 }
 
-bool LootBoxController::OpenSlot(int SlotNum, bool bOpenNow) {
+bool LootBoxController::OpenSlot(int SlotNum) {
   const FLootBox* box = GetMyBox(SlotNum);
   if (box == nullptr) {
     engine::Log::Error("LootBoxController: slot " + SlotText(SlotNum) + " holds no box; nothing is opened", this);
-    return false;
-  }
-  if (!bOpenNow && box->State != EState::READY_TO_OPEN) {
-    engine::Log::Error("LootBoxController: the box in slot " + SlotText(SlotNum) + " is " + ToString(box->State) +
-                           ", not ready to open; nothing is opened",
-                       this);
     return false;
   }
   const FLootBox opened = *box;
@@ -301,6 +351,79 @@ bool LootBoxController::OpenSlot(int SlotNum, bool bOpenNow) {
   still->State = EState::IDLE;
   still->TimeLabel = engine::DateTime::MinValue();
   StartOpen(SlotNum);
+  return true;
+}
+
+bool LootBoxController::CanGiveRewards(const FLootBox& Box) const {
+  const Gacha* gacha = GACHA.Get();
+  if (gacha == nullptr) return false;
+  const GachaBox* table = gacha->FindBox(Box.GACHAuid);
+  return table != nullptr && !table->InnerRewardList.empty();
+}
+
+bool LootBoxController::PaymentAcceptable(const FLootBox& Box, const FOpenNowPayment& Payment,
+                                          std::string_view What) {
+  if (!Payment.CanPay || !Payment.Pay) {
+    engine::Log::Error("LootBoxController: " + std::string(What) + " has no way to pay; nothing is opened", this);
+    return false;
+  }
+  if (!CanGiveRewards(Box)) {
+    engine::Log::Error("LootBoxController: " + std::string(What) + " ('" + Box.UID + "') has no reward table '" +
+                           Box.GACHAuid + "' to draw from; nothing is opened or paid",
+                       this);
+    return false;
+  }
+  if (!Payment.CanPay()) {
+    engine::Log::Info("LootBoxController: " + std::string(What) + " cannot be paid for; nothing is opened", this);
+    return false;
+  }
+  return true;
+}
+
+void LootBoxController::TakePayment(const FOpenNowPayment& Payment, std::string_view What) {
+  if (Payment.Pay()) return;
+  engine::Log::Error("LootBoxController: " + std::string(What) +
+                         " was opened but its payment failed afterwards; the player keeps the price",
+                     this);
+}
+
+bool LootBoxController::PayAndOpenSlot(int SlotNum, const FOpenNowPayment& Payment) {
+  const FLootBox* box = GetMyBox(SlotNum);
+  if (box == nullptr) {
+    engine::Log::Error("LootBoxController: slot " + SlotText(SlotNum) + " holds no box; nothing is opened or paid",
+                       this);
+    return false;
+  }
+  const std::string what = "the box in slot " + SlotText(SlotNum);
+  if (!PaymentAcceptable(*box, Payment, what)) return false;
+  if (!OpenSlot(SlotNum)) return false;
+  TakePayment(Payment, what);
+  return true;
+}
+
+bool LootBoxController::PayAndOpenSlot(int SlotNum, ItemStore& Wallet, const Item& Price, Item& Remained) {
+  Remained = Item(Price.Type, Price.UID, 0, 0);
+  FOpenNowPayment payment;
+  payment.CanPay = [&] {
+    if (Price.Amount < 0) return false;
+    if (Wallet.Has(Price)) return true;
+    const Item* stored = Wallet.Get(Price);
+    Remained.Amount = SaturatingSub(Price.Amount, stored != nullptr ? stored->Amount : 0);
+    return false;
+  };
+  payment.Pay = [&] { return Wallet.Remove(Price, Remained, true); };
+  return PayAndOpenSlot(SlotNum, payment);
+}
+
+bool LootBoxController::PayAndOpenBox(const FLootBox& BoxToOpen, int Amount, const FOpenNowPayment& Payment) {
+  const std::string what = std::to_string(Amount) + " x the box '" + BoxToOpen.UID + "'";
+  if (Amount < 1) {
+    engine::Log::Error("LootBoxController: opening " + what + " is refused; nothing is opened or paid", this);
+    return false;
+  }
+  if (!PaymentAcceptable(BoxToOpen, Payment, what)) return false;
+  OpenBox(&BoxToOpen, Amount);
+  TakePayment(Payment, what);
   return true;
 }
 
@@ -408,7 +531,7 @@ bool LootBoxController::OpeningLimitReached() const {
 
 void LootBoxController::UpdateEvent() {
   if (EventOnUpdate.HasSubscribers()) EventOnUpdate.Raise(PlayerBoxes);
-  Save();
+  if (!savesHeld_) Save();
 }
 
 void LootBoxController::Save() const { Persistence::SaveEncrypted(SaveFileKey, PlayerBoxes); }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/platform/FileRead.h"
 #include "engine/time/Clock.h"
 #include "framework/persistence/Guid.h"
 #include "framework/persistence/XOREncryption.h"
@@ -21,6 +22,11 @@ constexpr const char* kVisitedTimesField = "visitedTimes";
 constexpr size_t kHoursPerDay = 24;
 constexpr int kNoHistogramHour = 11;
 constexpr double kVisitGapMinutes = 30.0;
+// The settings file holds one short text; anything much bigger is not it.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+// Backups of one record kept side by side; a damaged record that keeps coming back fills them once.
+constexpr int kMaxBackups = 20;
+constexpr size_t kMaxRecordsNamed = 8;
 
 PersistenceSettings& CurrentSettings() {
   static PersistenceSettings settings{std::string(Persistence::kFallbackKeySuffix)};
@@ -55,14 +61,18 @@ bool Persistence::Configure(const PersistenceSettings& settings) {
 
 bool Persistence::LoadSettings(const std::filesystem::path& file) {
   const std::string where = "'" + file.string() + "'";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const engine::FileReadResult read = engine::ReadRegularFile(file, kMaxSettingsBytes);
+  if (read.Status == engine::FileReadStatus::Missing) {
     engine::Log::Warning("Persistence: no settings file at " + where + "; the built-in key suffix is used");
     CurrentSettings().KeySuffix = std::string(kFallbackKeySuffix);
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const engine::ParseResult parsed = engine::ParseJson(text);
+  if (!read.Ok()) {
+    engine::Log::Error("Persistence: settings file " + where + " " + read.Error + "; the built-in key suffix is used");
+    CurrentSettings().KeySuffix = std::string(kFallbackKeySuffix);
+    return false;
+  }
+  const engine::ParseResult parsed = engine::ParseJson(read.Bytes);
   std::string suffix;
   if (!parsed.ok) {
     engine::Log::Error("Persistence: settings file " + where + " is not JSON (" + parsed.error +
@@ -85,18 +95,54 @@ std::string Persistence::InstallId() {
   std::string id = engine::Prefs::GetString(kInstallIdKey);
   if (!id.empty()) return id;
   id = Guid::NewText();
-  size_t records = 0;
+  // Records written under the old identifier cannot be read with the new one, and a short record
+  // (a one-digit integer) XOR the wrong key often still reads as some other valid value. So every
+  // one goes to its backup before anything can read it, and readers find nothing and use their
+  // defaults.
+  std::vector<std::string> records;
   for (const std::string& key : engine::Prefs::Get()->Keys()) {
     const std::string_view suffix = kEncryptedSuffix;
-    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) ++records;
-  }
-  if (records > 0) {
-    engine::Log::Warning("Persistence: the install identifier '" + std::string(kInstallIdKey) +
-                         "' was missing and a new one was made; " + std::to_string(records) +
-                         " stored records were written with the old one and cannot be read");
+    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        engine::Prefs::Get()->TypeOf(key) == engine::PrefType::String) {
+      records.push_back(key);
+    }
   }
   engine::Prefs::SetString(kInstallIdKey, id);
+  if (records.empty()) return id;
+  std::string moves;
+  size_t shown = 0;
+  for (const std::string& key : records) {
+    const std::string backup = KeepBackup(key + "_bad", engine::Prefs::GetString(key));
+    engine::Prefs::DeleteKey(key);
+    if (shown++ < kMaxRecordsNamed) {
+      moves += (moves.empty() ? "" : ", ") + std::string("record '") +
+               key.substr(0, key.size() - std::string_view(kEncryptedSuffix).size()) + "' to '" +
+               (backup.empty() ? std::string("nowhere, no backup slot is free") : backup) + "'";
+    }
+  }
+  if (records.size() > kMaxRecordsNamed) moves += " and " + std::to_string(records.size() - kMaxRecordsNamed) + " more";
+  engine::Log::Error("Persistence: the install identifier '" + std::string(kInstallIdKey) +
+                     "' was missing and a new one was made; " + std::to_string(records.size()) +
+                     " stored records were written with the old one and cannot be read; each is moved to its "
+                     "backup before anything reads it: " +
+                     moves);
   return id;
+}
+
+std::string Persistence::KeepBackup(std::string_view backupKey, std::string_view storedText) {
+  if (storedText.empty()) return {};
+  std::string free;
+  for (int n = 1; n <= kMaxBackups; ++n) {
+    const std::string slot = n == 1 ? std::string(backupKey) : std::string(backupKey) + "-" + std::to_string(n);
+    if (!engine::Prefs::HasKey(slot)) {
+      if (free.empty()) free = slot;
+      // Slots fill in order, so the first free one ends the kept texts.
+      break;
+    }
+    if (engine::Prefs::GetString(slot) == storedText) return slot;
+  }
+  if (!free.empty()) engine::Prefs::SetString(free, storedText);
+  return free;
 }
 
 std::string Persistence::CryptoKey() { return InstallId() + CurrentSettings().KeySuffix; }
@@ -105,11 +151,44 @@ std::string Persistence::CryptoKey() { return InstallId() + CurrentSettings().Ke
 
 void Persistence::KeepDamaged(std::string_view key, std::string_view backupKey, std::string_view storedText,
                               std::string_view reason) {
-  if (!storedText.empty() && engine::Prefs::GetString(backupKey) != storedText) {
-    engine::Prefs::SetString(backupKey, storedText);
+  const std::string kept = KeepBackup(backupKey, storedText);
+  std::string where;
+  if (storedText.empty()) {
+    where = "; nothing was stored to keep";
+  } else if (kept.empty()) {
+    where = "; every backup slot of '" + std::string(backupKey) + "' is taken, so this text is not kept";
+  } else {
+    where = "; the stored text is kept under '" + kept + "'";
   }
-  engine::Log::Error("Persistence: record '" + std::string(key) + "': " + std::string(reason) +
-                     "; the stored text is kept under '" + std::string(backupKey) + "'");
+  engine::Log::Error("Persistence: record '" + std::string(key) + "': " + std::string(reason) + where);
+}
+
+std::vector<std::string> Persistence::NullsReadAsDefaults(std::string_view json, const engine::Json& written) {
+  std::vector<std::string> paths;
+  const engine::ParseResult stored = engine::ParseJson(json);
+  if (!stored.ok) return paths;
+  // Walks both trees side by side; a null in the stored text where the record writes a value is
+  // a field that silently took its default.
+  struct Walk {
+    std::vector<std::string>& out;
+    void operator()(const engine::Json& a, const engine::Json& b, const std::string& path) const {
+      if (out.size() >= kMaxRecordsNamed) return;
+      if (a.is_null()) {
+        if (!b.is_null()) out.push_back(path.empty() ? std::string("the record") : path);
+        return;
+      }
+      if (a.is_object() && b.is_object()) {
+        for (const auto& [name, value] : a.items()) {
+          const auto other = b.find(name);
+          if (other != b.end()) (*this)(value, *other, path.empty() ? name : path + "." + name);
+        }
+      } else if (a.is_array() && b.is_array()) {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) (*this)(a[i], b[i], path + "[" + std::to_string(i) + "]");
+      }
+    }
+  };
+  Walk{paths}(stored.value, written, "");
+  return paths;
 }
 
 bool Persistence::SaveEncryptedText(std::string_view Key, std::string_view json) {
@@ -122,9 +201,11 @@ bool Persistence::SaveEncryptedText(std::string_view Key, std::string_view json)
 
 std::string Persistence::LoadEncryptedText(std::string_view Key) {
   const std::string source = WithSuffix(Key, kEncryptedSuffix);
+  // The key first: making a new install identifier moves every record aside, this one included.
+  const std::string key = CryptoKey();
   const std::string stored = engine::Prefs::GetString(source);
   if (stored.empty()) return {};
-  std::optional<std::string> json = XOREncryption::Decrypt(stored, CryptoKey());
+  std::optional<std::string> json = XOREncryption::Decrypt(stored, key);
   if (!json) {
     KeepDamaged(Key, WithSuffix(Key, kDamagedSuffix), stored, "'" + source + "' is not valid Base64");
     return {};

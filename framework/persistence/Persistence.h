@@ -6,9 +6,10 @@
 // an older version left under the bare Key is read first and removed by the next save.
 //
 // Damaged records: a stored text that cannot be read (bad Base64, text that is not JSON for the
-// record, a record written with a lost install identifier) is copied to Key + "_cr_bad" (a bad
-// legacy value to Key + "_bad") and an error naming the key is logged before the caller's default
-// is used, so the save that follows cannot destroy the only copy. See framework/persistence/README.md.
+// record, a null where a value belongs) is copied to a numbered backup, Key + "_cr_bad", then
+// "_cr_bad-2" and so on (a bad legacy value to Key + "_bad"), and an error naming the key is logged
+// before the caller's default is used, so the save that follows cannot destroy any copy. A new
+// install identifier moves every "_cr" record to its backup first. See framework/persistence/README.md.
 // Main thread only.
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json/Json.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/DateTime.h"
@@ -126,10 +128,17 @@ class Persistence {
   static void SetLang(int value);
   static bool IsHasSavedLang();
 
-  /// Copies an unreadable stored text to `backupKey` and logs an error naming `key`, `backupKey`
-  /// and `reason`. Public for the other record readers of the framework.
+  /// Copies an unreadable stored text to a backup slot of `backupKey` (see KeepBackup) and logs an
+  /// error naming `key`, the slot and `reason`. Public for the other record readers of the framework.
   static void KeepDamaged(std::string_view key, std::string_view backupKey, std::string_view storedText,
                           std::string_view reason);
+  /// Keeps `storedText` in the first free of `backupKey`, `backupKey`-2, ... -20, unless one of
+  /// them holds it already; earlier backups are never replaced. The slot used (or already holding
+  /// it); empty when the text is empty or every slot is taken.
+  static std::string KeepBackup(std::string_view backupKey, std::string_view storedText);
+  /// Paths of fields that are null in `json` but hold a value in `written` (the record as read,
+  /// written back): values that silently took their defaults.
+  static std::vector<std::string> NullsReadAsDefaults(std::string_view json, const engine::Json& written);
 
  private:
   template <class T>
@@ -155,10 +164,14 @@ bool Persistence::ParseRecord(std::string_view Key, std::string_view sourceKey, 
                 "unreadable record in '" + std::string(sourceKey) + "'" + std::string(hint) + ": " + reason);
     return false;
   }
-  if (!report.Invalid.empty()) {
+  std::vector<std::string> invalid = report.Invalid;
+  for (const std::string& path : NullsReadAsDefaults(json, engine::ToJson(value))) {
+    invalid.push_back(path + ": null where a value belongs");
+  }
+  if (!invalid.empty()) {
     // Read with some fields at their defaults: the next save would drop what they held.
     std::string fields;
-    for (const std::string& invalid : report.Invalid) fields += (fields.empty() ? "" : "; ") + invalid;
+    for (const std::string& entry : invalid) fields += (fields.empty() ? "" : "; ") + entry;
     KeepDamaged(Key, backupKey, storedText,
                 "record in '" + std::string(sourceKey) + "' has unusable fields kept at defaults: " + fields);
   }

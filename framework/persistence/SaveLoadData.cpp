@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/Log.h"
+#include "engine/platform/FileRead.h"
 #include "engine/prefs/DataDir.h"
 
 namespace HBPlugin {
@@ -44,11 +46,12 @@ bool IsRegularFile(const fs::path& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  const engine::FileReadResult read = engine::ReadRegularFile(path, engine::kMaxConfigFileBytes);
+  if (!read.Ok()) {
+    engine::Log::Error("SaveLoadData: could not read '" + path.string() + "': it " + read.Error);
+    return std::nullopt;
+  }
+  return std::vector<uint8_t>(read.Bytes.begin(), read.Bytes.end());
 }
 
 /// The resource file for Name, by the rules in the header; an empty path when there is none.
@@ -97,9 +100,7 @@ std::optional<std::string> SaveLoadData::LoadTextFileFromRes(std::string_view Na
 std::optional<std::vector<uint8_t>> SaveLoadData::LoadBytesFromResourcesData(std::string_view Name) {
   const fs::path path = FindResource(Name);
   if (path.empty()) return std::nullopt;
-  auto bytes = ReadBytes(path);
-  if (!bytes) engine::Log::Error("SaveLoadData: could not read '" + path.string() + "'");
-  return bytes;
+  return ReadBytes(path);
 }
 
 bool SaveLoadData::SaveBytesToFile(std::string_view FileName, const fs::path& Folder, const std::vector<uint8_t>& Data,
@@ -111,8 +112,7 @@ bool SaveLoadData::SaveBytesToFile(std::string_view FileName, const fs::path& Fo
     return false;
   }
   const fs::path target = Folder / (std::string(FileName) + std::string(Extension));
-  fs::path temporary = target;
-  temporary += ".tmp";
+  const fs::path temporary = engine::TempPathFor(target);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
@@ -137,19 +137,27 @@ std::optional<std::vector<uint8_t>> SaveLoadData::LoadBytesFromFile(std::string_
                                                                     std::string_view Extension) {
   const fs::path path = Folder / (std::string(FileName) + std::string(Extension));
   if (!IsRegularFile(path)) return std::nullopt;
-  auto bytes = ReadBytes(path);
-  if (!bytes) engine::Log::Error("SaveLoadData: could not read '" + path.string() + "'");
-  return bytes;
+  return ReadBytes(path);
 }
 
 std::optional<std::string> SaveLoadData::LoadTextFile(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const engine::FileReadResult read = engine::ReadRegularFile(Path, engine::kMaxConfigFileBytes);
+  if (!read.Ok()) {
+    if (read.Status != engine::FileReadStatus::Missing) {
+      engine::Log::Error("SaveLoadData: could not read '" + Path.string() + "': it " + read.Error);
+    }
+    return std::nullopt;
+  }
   std::string joined;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  joined.reserve(read.Bytes.size());
+  std::string_view rest = read.Bytes;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     joined += line;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
   }
   return joined;
 }

@@ -86,6 +86,16 @@ void ATaskMaster::InitRewardRoad() {
     SaveData->RewardRoad.reset();
     return;
   }
+  if (AllTasks->RewardRoadConfig.Levels.empty()) {
+    // A configuration fault must not cost the player their progress: without levels the road
+    // would read as finished and be reset, and the next save would write that over the stored
+    // values. The road stays off until the configuration is mended; what is stored is untouched.
+    engine::Log::Error("ATaskMaster: the task configuration's reward road has no levels; the road is off and its "
+                       "stored progress is kept as it is",
+                       this);
+    SaveData->RewardRoad.reset();
+    return;
+  }
   // The road's asset lives inside the task asset, and shares its lifetime.
   auto road =
       std::make_shared<AProgress>(std::shared_ptr<const ProgressConfigSO>(AllTasks, &AllTasks->RewardRoadConfig));

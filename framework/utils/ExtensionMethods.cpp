@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 
 namespace HBPlugin {
@@ -14,7 +16,61 @@ namespace {
 
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
+/// Releases a sprite load when it goes out of scope, unless its registry has gone first: a
+/// routine stopped while it waits must not leave the sprite cached for good.
+class SpriteLoad {
+ public:
+  SpriteLoad(engine::AssetRegistry& registry, std::string_view address)
+      : registry_(registry.weak_from_this()), handle_(registry.LoadAsync<engine::Sprite>(address)) {}
+  SpriteLoad(const SpriteLoad&) = delete;
+  SpriteLoad& operator=(const SpriteLoad&) = delete;
+  ~SpriteLoad() { Release(); }
+
+  const engine::AssetHandle<engine::Sprite>& Handle() const { return handle_; }
+  void Release() {
+    if (const std::shared_ptr<engine::AssetRegistry> registry = registry_.lock();
+        registry && handle_.IsValid() && handle_.Status() != engine::AssetStatus::None) {
+      registry->Release(handle_);
+    }
+  }
+
+ private:
+  std::weak_ptr<engine::AssetRegistry> registry_;
+  engine::AssetHandle<engine::Sprite> handle_;
+};
+
+/// The sprite a finished load gives the image: only a successful load with a sprite.
+void ApplySprite(engine::Image* image, const engine::AssetHandle<engine::Sprite>& done) {
+  if (image == nullptr || !done.Succeeded()) return;
+  if (std::shared_ptr<const engine::Sprite> sprite = done.Shared()) image->SetSprite(std::move(sprite));
+}
+
 }  // namespace
+
+engine::Routine ExtensionMethods::LoadSprite(engine::Ref<engine::Image> image, std::string UID) {
+  engine::Image* target = image.Get();
+  if (target == nullptr || UID.empty()) co_return;
+  SpriteLoad load(engine::AssetRegistry::Of(target->GetWorld()), UID);
+  // Awaiting a handle resumes in the frame it completes.
+  co_await load.Handle();
+  ApplySprite(image.Get(), load.Handle());
+}
+
+void ExtensionMethods::LoadSpriteAsync(engine::Image* image, std::string_view Address) {
+  if (image == nullptr || Address.empty()) return;
+  engine::AssetRegistry& registry = engine::AssetRegistry::Of(image->GetWorld());
+  engine::AssetHandle<engine::Sprite> handle = registry.LoadAsync<engine::Sprite>(Address);
+  // Not owned by the image: the callback also runs for an image destroyed meanwhile, so that the
+  // load is released either way. It holds no copy of the handle (the handle holds the callback).
+  handle.OnCompleted([target = engine::Ref<engine::Image>(image), weakRegistry = registry.weak_from_this()](
+                         const engine::AssetHandle<engine::Sprite>& done) {
+    ApplySprite(target.Get(), done);
+    if (const std::shared_ptr<engine::AssetRegistry> completing = weakRegistry.lock();
+        completing && done.Status() != engine::AssetStatus::None) {
+      completing->Release(done);
+    }
+  });
+}
 
 bool ExtensionMethods::NotNulAndEmpty(const std::string& text) { return !text.empty(); }
 

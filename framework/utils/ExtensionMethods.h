@@ -6,13 +6,17 @@
 #include <climits>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Random.h"
+#include "engine/ui/Image.h"
 #include "framework/items/Item.h"
 #include "framework/lootbox/FLootBox.h"
 
@@ -42,6 +46,18 @@ class ExtensionMethods {
   /// The point's viewport position through the main camera, centred, times the canvas size;
   /// zero without a main camera.
   static glm::vec2 WorldToCanvasCoords(const glm::vec3& Pos, const glm::vec2& CanvasSize);
+
+  /// A routine (started with a component's StartRoutine) that loads the sprite at asset address
+  /// `UID` through the image's asset registry, waits frame by frame until the load is done, and
+  /// sets it on the image only when it succeeded: a failed load keeps the previous sprite (and
+  /// the registry has logged why). An image destroyed meanwhile is left alone. The load's
+  /// reference is released at the end, also when the routine is stopped early; the image keeps
+  /// the sprite it was given.
+  static engine::Routine LoadSprite(engine::Ref<engine::Image> image, std::string UID);
+  /// The same without a routine: the image gets the sprite in the load's completion callback when
+  /// the load succeeded with a sprite, and keeps its previous one otherwise. Nothing for a null
+  /// image or an empty address.
+  static void LoadSpriteAsync(engine::Image* image, std::string_view Address);
 
   /// Depth-first search of `t` and its descendants (children in order, inactive ones too) for the
   /// first object named `Name`; null for an absent root, an empty name or no match.

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/SandboxScene.h"
+#include "engine/platform/Platform.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -103,6 +104,19 @@ TEST_F(HeadlessRunTest, DefaultRunStartsTheGamesLoadingSceneAndHoldsAtTheTerms) 
   EXPECT_NE(out.str().find("headless run of scene 'Loading'"), std::string::npos) << out.str();
   EXPECT_TRUE(log.Contains("Start-up: saved"));
   EXPECT_TRUE(log.Contains("waiting for the terms to be accepted"));
+}
+
+TEST_F(HeadlessRunTest, DefaultRunRegistersTheGameAndStartsTheAdvertisingAndAnalyticsManagers) {
+  qvapp::Options o;
+  o.Seconds = 1.0;
+  o.SeedGiven = true;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_TRUE(log.Contains("Game: registered the registry, mech-visual and"));
+  EXPECT_TRUE(log.Contains("[Brim Lock] Metrics initialized"));
+  EXPECT_TRUE(log.Contains("[Brim Lock] Attribution initialized"));
+  EXPECT_TRUE(log.Contains("[Brim Lock] Advertising service initialised"));
+  EXPECT_FALSE(log.Contains("wasn't created yet"));
+  engine::Platform::SetDataFolder({});
 }
 
 TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {

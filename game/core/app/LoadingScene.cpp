@@ -20,6 +20,8 @@
 #include "framework/lootbox/LootBoxController.h"
 #include "framework/persistence/ACloudService.h"
 #include "framework/ui/UILoaderBetween.h"
+#include "game/core/ads/AdsManager.h"
+#include "game/core/analytics/AnalyticsManager.h"
 #include "game/core/app/LoadingGameMode.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/app/QVUtils.h"
@@ -56,6 +58,7 @@ engine::Button* LabelledButton(const char* name, const char* label, engine::Game
 
 void BuildLoadingScene(bool bWithRegistry) {
   CreateGameInstance(bWithRegistry);
+  CreatePlatformManagers();
 
   engine::Canvas* canvas = engine::UI::CreateCanvas("LoadingCanvas", 0);
   engine::GameObject* root = &canvas->Owner();
@@ -139,6 +142,14 @@ void CreateGameInstance(bool bWithRegistry) {
     Configs* registry = object->AddComponent<Configs>();
     instance->C = engine::Ref<Configs>(registry);
     registry->Load();
+  }
+}
+
+void CreatePlatformManagers() {
+  // The advertising manager first: the analytics manager subscribes to it before its first frame.
+  if (!Advorix::AdsManager::Exist()) engine::GameObject::Create("AdsManager")->AddComponent<Advorix::AdsManager>();
+  if (!BrimlockAnalytics::AnalyticsManager::Exist()) {
+    BrimlockAnalytics::AnalyticsManager::Build(*engine::GameObject::Create("AnalyticsManager"));
   }
 }
 

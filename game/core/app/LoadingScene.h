@@ -1,6 +1,6 @@
 #pragma once
-// The application's first scene: the application instance with its components (made once, kept
-// across scene loads), the progress bar, the terms panel and the transition overlay, wired as the
+// The application's first scene: the application instance with its components and the advertising
+// and analytics managers (each made once, kept across scene loads), the progress bar, the terms panel and the transition overlay, wired as the
 // editor wired them. Paths a person (or the UI driver) presses:
 //   "LoadingCanvas/TermsPanel/AcceptButton", ".../TermsButton", ".../PrivacyButton".
 
@@ -18,5 +18,10 @@ void RegisterLoadingScene(engine::World& world, bool bWithRegistry = true);
 /// Makes the application instance's object with its components, unless an instance exists; with
 /// the registry, its content starts loading at once (the instance waits for it).
 void CreateGameInstance(bool bWithRegistry = true);
+/// Makes the advertising manager's object ("AdsManager") and the analytics manager's object
+/// ("AnalyticsManager", with its metrics and attribution components), each unless one exists.
+/// Both are kept across scene loads and start their services (engine::Platform) when they wake;
+/// the analytics manager reports the advertising manager's events.
+void CreatePlatformManagers();
 
 }  // namespace QV

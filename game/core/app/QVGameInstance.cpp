@@ -57,13 +57,16 @@ engine::Routine QVGameInstance::PrepareAndLoadCloud() {
   if (boxes != nullptr && boxes->Data == nullptr && !LootBoxConfigAddress.empty()) {
     auto handle = assets.LoadConfig<HBPlugin::LootBoxConfigSO>(LootBoxConfigAddress);
     co_await handle;
-    if (HBPlugin::LootBoxController* live = LBController.Get()) live->Data = handle.Shared();
+    // Whatever was set meanwhile (the registry's catalogue, a tool's) stays.
+    HBPlugin::LootBoxController* live = LBController.Get();
+    if (live != nullptr && live->Data == nullptr) live->Data = handle.Shared();
   }
   HBPlugin::ATaskMaster* tasks = TMaster.Get();
   if (tasks != nullptr && tasks->AllTasks == nullptr && !TaskConfigAddress.empty()) {
     auto handle = assets.LoadConfig<HBPlugin::TaskConfigSO>(TaskConfigAddress);
     co_await handle;
-    if (HBPlugin::ATaskMaster* live = TMaster.Get()) live->AllTasks = handle.Shared();
+    HBPlugin::ATaskMaster* live = TMaster.Get();
+    if (live != nullptr && live->AllTasks == nullptr) live->AllTasks = handle.Shared();
   }
   if (HBPlugin::ACloudService* cloud = CService.Get()) {
     cloud->EventOnCloudSaveLoaded.Add(this, &QVGameInstance::OnCloudLoaded);
@@ -113,12 +116,24 @@ void QVGameInstance::StartUp() {
     StartUpLine("tasks started", this);
   }
   engine::Platform::Haptics()->SetEnabled(engine::Prefs::GetInt(kVibrationPref, 0) == 1);
-  SelectedMode =
-      static_cast<ECombatMode>(engine::Prefs::GetInt(kModeChosenPref, static_cast<int>(ECombatMode::ARCADE)));
+  SelectedMode = StoredModeChosen(engine::Prefs::GetInt(kModeChosenPref, static_cast<int>(ECombatMode::ARCADE)));
   StartUpLine(std::string("settings read: mode ") + CombatModeName(SelectedMode), this);
   bStartedUp = true;
   SaveAll();
   StartUpLine("saved", this);
+}
+
+ECombatMode QVGameInstance::StoredModeChosen(int Value) {
+  switch (static_cast<ECombatMode>(Value)) {
+    case ECombatMode::QUICK_MATCH:
+    case ECombatMode::ARCADE:
+    case ECombatMode::BOSS_DUEL: return static_cast<ECombatMode>(Value);
+    case ECombatMode::TBA: break;
+  }
+  // A mode with no battle settings would leave the player in the loading scene for good.
+  engine::Log::Warning("QVGameInstance: the stored " + std::string(kModeChosenPref) + " " + std::to_string(Value) +
+                       " is not a mode the game plays; " + CombatModeName(ECombatMode::ARCADE) + " is used");
+  return ECombatMode::ARCADE;
 }
 
 void QVGameInstance::OnLocaleInitDone(bool /*bRead*/) {
@@ -242,14 +257,12 @@ CombatSettingsSO* QVGameInstance::GetCurrentCombatSettings() {
   return ProfileConfig::Current().CombatSettings(Exist() ? I()->SelectedMode : ECombatMode::QUICK_MATCH);
 }
 
-Davud::FMech* QVGameInstance::GetUserMechData() {
+Davud::FMech QVGameInstance::GetUserMechData() {
   if (Exist()) {
-    User* user = I()->Usr.Get();
-    if (user != nullptr && user->Data.MyMech) return &*user->Data.MyMech;
+    const User* user = I()->Usr.Get();
+    if (user != nullptr && user->Data.MyMech) return *user->Data.MyMech;
   }
-  static Davud::FMech neutral;
-  neutral = Davud::FMech::Random("");
-  return &neutral;
+  return Davud::FMech::Random("");
 }
 
 std::string QVGameInstance::GetUserName() {

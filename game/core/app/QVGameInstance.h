@@ -52,7 +52,7 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   using OnMechPartUp = engine::Event<const HBPlugin::Item&>;
   using OnLootBoxReward = engine::Event<const HBPlugin::FLootBox&, int, const std::vector<HBPlugin::Item>&>;
 
-  /// Preferences read at start-up.
+  /// Preferences read at start-up ("ModeChosen" defaults to ARCADE).
   static constexpr const char* kVibrationPref = "VibrOnOff";
   static constexpr const char* kModeChosenPref = "ModeChosen";
   static constexpr const char* kLobbyScene = "Lobby";
@@ -90,8 +90,9 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   static ECombatSubMode GetCombatSubMode();
   /// The settings of the selected mode (the current stage's in the arcade); the quick match's.
   static CombatSettingsSO* GetCurrentCombatSettings();
-  /// The profile's live mech record; a random mech (a fresh copy each call) without one.
-  static Davud::FMech* GetUserMechData();
+  /// A copy of the profile's mech record; without one a random mech, new at each call. The
+  /// caller owns what it gets: no later call changes it. The live record is Usr->Data.MyMech.
+  static Davud::FMech GetUserMechData();
   /// The profile's name; "YOU".
   static std::string GetUserName();
   /// The profile's UpdateStat; nothing.
@@ -134,9 +135,19 @@ class QVGameInstance : public HBPlugin::AManager<QVGameInstance> {
   /// Whether StartUp has run (before it, nothing is saved on pause or destruction).
   bool IsStartedUp() const { return bStartedUp; }
 
-  /// Where the loot-box and task assets come from when their components have none set.
-  std::string LootBoxConfigAddress = "config/framework/LootBoxConfig";
-  std::string TaskConfigAddress = "config/framework/TaskConfig";
+  /// The game's own box catalogue (the file the registry names too) and daily tasks.
+  static constexpr const char* kLootBoxConfigAddress = "config/economy/LootBoxes";
+  static constexpr const char* kTaskConfigAddress = "config/tasks/Tasks";
+  /// Where the loot-box and task assets come from when their components have none set. The
+  /// loot-box controller takes the registry's catalogue whenever the registry has one, so the
+  /// slots, the rewards that grant boxes and the shop all know the same boxes; the address is
+  /// read only without it.
+  std::string LootBoxConfigAddress = kLootBoxConfigAddress;
+  std::string TaskConfigAddress = kTaskConfigAddress;
+
+  /// The mode a stored "ModeChosen" value stands for: QUICK_MATCH, ARCADE or BOSS_DUEL; any other
+  /// value (none of the modes, or one without battles) is ARCADE, with a warning.
+  static ECombatMode StoredModeChosen(int Value);
 
  protected:
   void Start() override;

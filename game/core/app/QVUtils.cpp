@@ -45,14 +45,25 @@ bool QVUtils::RateUsCanBeShownForThisVersion() {
     bRateUsShownThisSession = true;
     return false;
   }
-  const engine::DateTime lastShown = HBPlugin::Persistence::GetTimeFromPersistByKey(kLastRateUsShownPref, true);
-  if ((engine::WallClock::LocalNow() - lastShown).TotalHours() < kHoursBetweenPrompts) return false;
+  if ((engine::WallClock::LocalNow() - LastRateUsShown()).TotalHours() < kHoursBetweenPrompts) return false;
   if (rateType != "LIKE") return true;
   const std::optional<int> current = VersionNumber(ApplicationVersion());
-  if (current && *current >= 1 && *current > engine::Prefs::GetInt(kLastRatedVersionPref, 0)) return true;
+  if (current && *current >= 1 && *current > LastRatedVersion()) return true;
   bRateUsShownThisSession = true;
   return false;
 }
+
+void QVUtils::StoreRateUsShown() {
+  const std::optional<int> version = VersionNumber(ApplicationVersion());
+  if (version && *version >= 1) engine::Prefs::SetInt(kLastRatedVersionPref, *version);
+  HBPlugin::Persistence::SaveTimeToPersist(kLastRateUsShownPref, engine::WallClock::LocalNow(), false);
+}
+
+engine::DateTime QVUtils::LastRateUsShown() {
+  return HBPlugin::Persistence::GetTimeFromPersistByKey(kLastRateUsShownPref, false);
+}
+
+int QVUtils::LastRatedVersion() { return engine::Prefs::GetInt(kLastRatedVersionPref, 0); }
 
 std::optional<int> QVUtils::VersionNumber(std::string_view Version) {
   int parts[3] = {0, 0, 0};

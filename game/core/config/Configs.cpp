@@ -38,6 +38,11 @@ class ConfigsMechRegistry final : public Davud::MechRegistry {
   float MaxGunRange() const override { return Configs::MaxGunRange(); }
   std::string GetDefaultSkin() const override { return Configs::GetDefaultSkin(); }
   bool HasSkin(std::string_view uid) const override { return Configs::GetSkinByUID(uid) != nullptr; }
+  // A rejected or unread skin file leaves no catalogue: then no skin can be judged missing.
+  bool HasSkinCatalogue() const override {
+    const std::vector<HBPlugin::ItemWithPrice>* skins = Configs::GetSkins();
+    return skins != nullptr && !skins->empty();
+  }
 };
 
 const ConfigsMechRegistry& MechAnswers() {

@@ -1,6 +1,7 @@
 #include "game/core/config/ContentCheck.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "framework/lootbox/LootBoxConfigSO.h"
@@ -416,6 +417,43 @@ Problems ContentCheck::RunTasks(const Configs& r, const HBPlugin::TaskConfigSO& 
   }
   CheckTrackRewards(r, Tasks.RewardRoadConfig, "Tasks.RewardRoadConfig", out);
   if (Tasks.RewardRoadConfig.Key.empty()) out.push_back("Tasks.RewardRoadConfig: no save key");
+  return out;
+}
+
+Problems ContentCheck::RunNotifications(const Configs& r, const std::vector<Notifications::BoxReminderId>& Ids,
+                                        int FirstId, int LastId) {
+  Problems out;
+  if (!r.LootBoxes) {
+    out.push_back("Notifications: there is no loot-box catalogue to check the box reminders against");
+    return out;
+  }
+  const auto inCatalogue = [&r](const std::string& uid) {
+    return std::any_of(r.LootBoxes->LootBoxes.begin(), r.LootBoxes->LootBoxes.end(),
+                       [&uid](const HBPlugin::FLootBox& box) { return box.UID == uid; });
+  };
+  std::map<int, std::string> byId;
+  std::set<std::string> named;
+  for (size_t i = 0; i < Ids.size(); ++i) {
+    const Notifications::BoxReminderId& entry = Ids[i];
+    const std::string at = "Notifications." + Index("BoxReminderIds", i) + " ('" + entry.UID + "')";
+    if (!inCatalogue(entry.UID)) out.push_back(at + ": the loot box '" + entry.UID + "' is unknown");
+    if (!named.insert(entry.UID).second) out.push_back(at + ": the box has an id already");
+    if (entry.Id < FirstId || entry.Id > LastId) {
+      out.push_back(at + ": the id " + std::to_string(entry.Id) + " is outside " + std::to_string(FirstId) + ".." +
+                    std::to_string(LastId));
+    }
+    const auto [known, added] = byId.emplace(entry.Id, entry.UID);
+    if (!added) {
+      out.push_back(at + ": the id " + std::to_string(entry.Id) + " is '" + known->second +
+                    "''s too, so one reminder would replace the other");
+    }
+  }
+  for (const HBPlugin::FLootBox& box : r.LootBoxes->LootBoxes) {
+    if (named.count(box.UID) == 0) {
+      out.push_back("Notifications: the loot box '" + box.UID +
+                    "' has no reminder id of its own (it would share the ready-boxes reminder)");
+    }
+  }
   return out;
 }
 

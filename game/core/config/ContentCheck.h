@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/items/Item.h"
+#include "game/core/notifications/BoxReminderId.h"
 
 namespace HBPlugin {
 class TaskConfigSO;
@@ -31,6 +32,11 @@ class ContentCheck {
   static std::vector<std::string> Run(const Configs& Registry);
   /// The same for the daily-task asset: its kinds and conditions, its rewards and its road.
   static std::vector<std::string> RunTasks(const Configs& Registry, const HBPlugin::TaskConfigSO& Tasks);
+  /// The same for the opening-box reminders' ids (QVNotifications::BoxReminderIds): each names a
+  /// catalogue box and an id of its own in `FirstId`..`LastId`, and every catalogue box has one.
+  static std::vector<std::string> RunNotifications(const Configs& Registry,
+                                                   const std::vector<Notifications::BoxReminderId>& Ids, int FirstId,
+                                                   int LastId);
   /// The same for the supply point's prices.
   static std::vector<std::string> RunSupplyPoint(const SupplyPointSO& SupplyPoint);
 

@@ -66,4 +66,6 @@ bool CatalogMechRegistry::HasSkin(std::string_view uid) const {
   return false;
 }
 
+bool CatalogMechRegistry::HasSkinCatalogue() const { return MechSkins != nullptr && !MechSkins->WithCost.empty(); }
+
 }  // namespace Davud

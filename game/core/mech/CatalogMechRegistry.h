@@ -46,6 +46,8 @@ class CatalogMechRegistry : public MechRegistry {
   /// The first skin entry's UID; "T_Davud_Honey" when there is none.
   std::string GetDefaultSkin() const override;
   bool HasSkin(std::string_view uid) const override;
+  /// MechSkins is set and holds a skin.
+  bool HasSkinCatalogue() const override;
 };
 
 }  // namespace Davud

@@ -141,21 +141,12 @@ bool FMech::IsEquippedPart(const FMechPart& MechPartData, int GunSlot) const {
 }
 
 HBPlugin::ItemStore FMech::GetStats() const {
-  // The store's own Add refuses negative amounts, and damage is stored negative, so the sums are
-  // written into its table directly (a new store has no subscribers to tell).
   HBPlugin::ItemStore store;
   for (const Place* place : {&Base, &Cockpit, &Backpack, &LGun, &TGun, &RGun}) {
     if (!*place) continue;
     for (const HBPlugin::Item& item : (*place)->GetStats()) {
       if (item.Type.empty() || item.UID.empty()) continue;
-      if (!store.Data) store.Data.emplace();
-      HBPlugin::ItemStore::TypeTable& table = (*store.Data)[item.Type];
-      const auto found = table.find(item.UID);
-      if (found == table.end()) {
-        table.emplace(item.UID, item);
-      } else {
-        found->second.Amount = HBPlugin::SaturatingAdd(found->second.Amount, item.Amount);
-      }
+      store.Add(item, false);  // a new store: no subscribers to tell
     }
   }
   return store;
@@ -164,7 +155,10 @@ HBPlugin::ItemStore FMech::GetStats() const {
 void FMech::ValidateParts() {
   for (Place* place : {&Base, &Cockpit, &Backpack, &LGun, &TGun, &RGun}) ValidatePart(*place);
   const MechRegistry& registry = MechRegistry::Current();
-  if (ActiveSkin.empty() || !registry.HasSkin(ActiveSkin)) ActiveSkin = registry.GetDefaultSkin();
+  // Only a loaded skin catalogue can say that a saved skin no longer exists.
+  if (ActiveSkin.empty() || (registry.HasSkinCatalogue() && !registry.HasSkin(ActiveSkin))) {
+    ActiveSkin = registry.GetDefaultSkin();
+  }
 }
 
 void FMech::ValidatePart(Place& Part) {

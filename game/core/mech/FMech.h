@@ -76,8 +76,8 @@ class FMech {
   HBPlugin::ItemStore GetStats() const;
 
   /// Brings a loaded mech in line with the catalogue: each known part becomes a fresh catalogue
-  /// copy keeping its saved level (unknown parts stay as saved), and an empty or unknown skin
-  /// becomes the default skin.
+  /// copy keeping its saved level (unknown parts stay as saved); an empty skin becomes the default
+  /// skin, and so does one the skin catalogue lacks, but only while a skin catalogue is loaded.
   void ValidateParts();
   /// The step of ValidateParts for one place.
   static void ValidatePart(Place& Part);

@@ -26,6 +26,7 @@ const QV::FProjectile* MechRegistry::GetProjectile(std::string_view) const { ret
 float MechRegistry::MaxGunRange() const { return 25.0f; }
 std::string MechRegistry::GetDefaultSkin() const { return "T_Davud_Honey"; }
 bool MechRegistry::HasSkin(std::string_view) const { return false; }
+bool MechRegistry::HasSkinCatalogue() const { return false; }
 
 const MechRegistry& MechRegistry::Current() { return installed != nullptr ? *installed : NoRegistry(); }
 

@@ -51,6 +51,10 @@ class MechRegistry {
   virtual std::string GetDefaultSkin() const;
   /// Whether the skin catalogue has that skin; false without a registry.
   virtual bool HasSkin(std::string_view uid) const;
+  /// Whether a skin catalogue with at least one skin is loaded, so that HasSkin can be trusted
+  /// to say a skin does not exist; false without a registry. Nothing deletes or replaces a
+  /// player's skin while this is false.
+  virtual bool HasSkinCatalogue() const;
 
   /// The installed registry, or the no-registry answers.
   static const MechRegistry& Current();

@@ -1,6 +1,5 @@
 #include "game/core/notifications/QVNotifications.h"
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -19,24 +18,6 @@ namespace Notifications {
 using engine::DateTime;
 using HBPlugin::FLootBox;
 using HBPlugin::Locale;
-
-namespace {
-
-struct BoxId {
-  std::string_view UID;
-  int Id;
-};
-
-constexpr std::array<BoxId, 6> kBoxIds{{
-    {"SUPPLY_1", 6},
-    {"CommonBox", 7},
-    {"UncommonBox", 8},
-    {"RareBox", 9},
-    {"EpicBox", 10},
-    {"Legendary", 11},
-}};
-
-}  // namespace
 
 void QVNotifications::Init() {
   if (Day < 2) Day = 2;
@@ -67,8 +48,12 @@ std::string QVNotifications::AnyPart(const std::string& key) {
   return parts[static_cast<size_t>(engine::Random::Range(0, count))];
 }
 
-int QVNotifications::BoxNotificationId(std::string_view uid) {
-  for (const BoxId& box : kBoxIds) {
+std::vector<QVNotifications::BoxReminderId> QVNotifications::ShippedBoxReminderIds() {
+  return {{"SUPPLY_Box", 6}, {"CommonBox", 7}, {"RareBox", 9}, {"EpicBox", 10}, {"LegendaryBox", 11}};
+}
+
+int QVNotifications::BoxNotificationId(std::string_view uid) const {
+  for (const BoxReminderId& box : BoxReminderIds) {
     if (box.UID == uid) return box.Id;
   }
   return kReadyBoxesId;
@@ -146,7 +131,7 @@ void QVNotifications::OnBackgrounding() {
 
 void QVNotifications::OnForegrounding() {
   if (Initialized) {
-    for (int id = 6; id <= kReadyBoxesId; ++id) CancelNotification(id);
+    for (int id = kFirstBoxId; id <= kReadyBoxesId; ++id) CancelNotification(id);
     CancelNotification(kTasksId);
   }
   GameNotificationsManager::OnForegrounding();

@@ -1,7 +1,8 @@
 #pragma once
 // The game's notification schedule. When the application goes to the background it schedules
 // the retention series (ids 1 to 5, see GameNotificationsManager), a reminder for every loot box
-// that is opening (ids 6 to 11 by box, 12 for any other box), one for boxes ready to open (12)
+// that is opening (ids 6 to 11 by box as BoxReminderIds says, 12 for any other box), one for
+// boxes ready to open (12)
 // and one for the daily tasks (13); when it comes back every one of the thirteen is cancelled.
 // All texts are locale keys; every notification goes to the channel "quorvelkeep".
 //
@@ -22,6 +23,7 @@
 #include "engine/time/DateTime.h"
 #include "framework/lootbox/LootBoxController.h"
 #include "framework/tasks/ATaskMaster.h"
+#include "game/core/notifications/BoxReminderId.h"
 #include "game/core/notifications/ChestNotification.h"
 #include "game/core/notifications/GameNotificationsManager.h"
 
@@ -32,12 +34,20 @@ class QVNotifications : public GameNotificationsManager {
   static constexpr const char* kChannelId = "quorvelkeep";
   /// The preference that receives Day.
   static constexpr const char* kDayStreakPref = "DSTREAK";
+  /// The opening-box reminders' own ids lie in [kFirstBoxId, kLastBoxId].
+  static constexpr int kFirstBoxId = 6;
+  static constexpr int kLastBoxId = 11;
   static constexpr int kReadyBoxesId = 12;
   static constexpr int kTasksId = 13;
   static constexpr int kTasksHour = 10;
 
   /// The day number in the first retention title; raised to 2 when below 2.
   int Day = 2;
+  using BoxReminderId = ::Notifications::BoxReminderId;
+  /// One id per box of the loot-box catalogue (an editor value; the default matches the shipped
+  /// catalogue, which the content check holds it to). A box without an entry reminds under
+  /// kReadyBoxesId, shared with every other such box and the ready-boxes reminder.
+  std::vector<BoxReminderId> BoxReminderIds = ShippedBoxReminderIds();
   /// The player's loot-box slots (set by the application instance).
   engine::Ref<HBPlugin::LootBoxController> LBController;
   /// The daily tasks (set by the application instance).
@@ -53,9 +63,13 @@ class QVNotifications : public GameNotificationsManager {
   /// OnBackgrounding and a log line "Day = " + Day; not called by the game.
   void Test();
 
-  /// 6 "SUPPLY_1", 7 "CommonBox", 8 "UncommonBox", 9 "RareBox", 10 "EpicBox", 11 "Legendary";
-  /// 12 for any other UID.
-  static int BoxNotificationId(std::string_view uid);
+  /// The box catalogue the shipped reminder ids are keyed to.
+  static constexpr const char* kShippedBoxCatalogueAddress = "config/economy/LootBoxes";
+  /// By kind of box: 6 "SUPPLY_Box", 7 "CommonBox", 9 "RareBox", 10 "EpicBox", 11 "LegendaryBox"
+  /// (8 stays the uncommon box's, which the catalogue does not ship).
+  static std::vector<BoxReminderId> ShippedBoxReminderIds();
+  /// The id BoxReminderIds gives the UID (exact letter case); kReadyBoxesId for any other UID.
+  int BoxNotificationId(std::string_view uid) const;
   /// 10:00 local of today, or of tomorrow when the tasks were made on today's UTC date; a time
   /// that has passed moves on a day.
   static engine::DateTime TasksReminderTime(engine::DateTime created);

@@ -90,7 +90,11 @@ void Inventory::Add(HBPlugin::Item& ItemToAdd, bool bInstant) {
   } else {
     AllItems.Add(ItemToAdd, bInstant);
   }
-  QVGameInstance::Save();
+  if (holdSaves_) {
+    heldSave_ = true;
+  } else {
+    QVGameInstance::Save();
+  }
 }
 
 void Inventory::Add(const HBPlugin::Item& ItemToAdd, bool bInstant) {
@@ -218,10 +222,19 @@ void Inventory::Validate() {
     }
   }
   if (!Davud::MechRegistry::IsInstalled()) return;
-  if (HBPlugin::ItemStore::TypeTable* skins = AllItems.Get(kMechSkin)) {
+  const Davud::MechRegistry& registry = Davud::MechRegistry::Current();
+  HBPlugin::ItemStore::TypeTable* skins = AllItems.Get(kMechSkin);
+  if (!registry.HasSkinCatalogue()) {
+    // A rejected or unread skin file says nothing about what the player bought: the stored
+    // skins stay, and the next start with a catalogue judges them.
+    if (skins != nullptr && !skins->empty()) {
+      engine::Log::Warning("Inventory: no skin catalogue is loaded; the " + std::to_string(skins->size()) +
+                           " stored skins are kept unchecked");
+    }
+  } else if (skins != nullptr) {
     std::vector<HBPlugin::Item> unknown;
     for (const auto& [uid, item] : *skins) {
-      if (!Davud::MechRegistry::Current().HasSkin(uid)) unknown.push_back(item);
+      if (!registry.HasSkin(uid)) unknown.push_back(item);
     }
     for (const HBPlugin::Item& item : unknown) {
       engine::Log::Error("MechSkin " + item.ToString() + " does not exist in Configs");

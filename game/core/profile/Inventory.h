@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -55,6 +56,14 @@ class Inventory {
 
   /// Subscribes the kind-splitting handler to the store's changes (once).
   void BeginPlay();
+  /// While held, an addition does not save the whole data; it only notes that a save is due.
+  /// Loading holds saves so that a new or repaired profile is committed in one save, never half
+  /// of it. Releasing returns whether an addition was held back (the caller then saves once).
+  void HoldSaves() { holdSaves_ = true; }
+  bool ReleaseSaves() {
+    holdSaves_ = false;
+    return std::exchange(heldSave_, false);
+  }
   /// Stores AllItems under "Inventory". Does not flush the preference store.
   void Save() const;
 
@@ -99,13 +108,16 @@ class Inventory {
   bool UpgradeMechPart(Davud::FMechPart* Part, const HBPlugin::Item* PartItem, bool bForAd);
 
   /// The load-time clean-up: unknown resources emptied, skins the catalogue lacks removed, and
-  /// the initial skins added back when none is left. Skins are checked only when a mech
-  /// registry is installed (without one no skin would be known).
+  /// the initial skins added back when none is left. Skins are judged only by a loaded skin
+  /// catalogue (MechRegistry::HasSkinCatalogue): without one (no registry, a rejected or unread
+  /// skin file) every stored skin stays, with a warning.
   void Validate();
 
  private:
   void OnStoreChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
   bool subscribed_ = false;
+  bool holdSaves_ = false;
+  bool heldSave_ = false;
 };
 
 }  // namespace QV

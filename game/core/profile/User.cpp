@@ -37,8 +37,13 @@ void User::BeginPlay() {
 void User::Load() {
   // 1-2. The inventory first: the profile record's repair compares against it.
   Inv = Inventory::Load();
-  if (!Inv) {
-    Inv = std::make_unique<Inventory>();
+  const bool newInventory = !Inv;
+  if (!Inv) Inv = std::make_unique<Inventory>();
+  // Everything below that adds items (a new profile's content and parts, repairs) is committed in
+  // one save at the end: a process killed half way must find the old profile or the whole new one,
+  // never a mech whose parts are not in the inventory.
+  Inv->HoldSaves();
+  if (newInventory) {
     if (std::optional<std::vector<HBPlugin::Item>> content = ProfileConfig::Current().NewInventoryContent()) {
       Inv->Add(*content, true);
     }
@@ -49,7 +54,10 @@ void User::Load() {
   // 3-5. The profile record and its mech.
   LoadProfileRecord();
   if (Data.MyMech) Data.MyMech->ValidateParts();
-  if (Data.IsValid()) ValidateMechPartLevel(*Inv, *Data.MyMech);
+  if (Data.IsValid()) {
+    RepairUnownedParts(*Data.MyMech);
+    ValidateMechPartLevel(*Inv, *Data.MyMech);
+  }
 
   // 6. The league of the stored rating.
   SetLeagueConfig();
@@ -69,6 +77,36 @@ void User::Load() {
     bInstalled = true;
   }
   bLoaded = true;
+  if (Inv->ReleaseSaves()) QVGameInstance::Save();
+}
+
+void User::RepairUnownedParts(Davud::FMech& Mech) {
+  // A part equipped but not owned (a profile saved half way by an older version, a hand-edited
+  // inventory) is mended rather than left broken for good: the starter part of its place is
+  // granted again, another part gives way to the starter part, and a place without one is emptied.
+  std::optional<Davud::FMech> starter;
+  Davud::FMech::Place Davud::FMech::*const places[] = {&Davud::FMech::Base, &Davud::FMech::Cockpit,
+                                                        &Davud::FMech::Backpack, &Davud::FMech::LGun,
+                                                        &Davud::FMech::TGun, &Davud::FMech::RGun};
+  for (Davud::FMech::Place Davud::FMech::*place : places) {
+    Davud::FMech::Place& part = Mech.*place;
+    if (!part || part->IsEmpty() || Inv->HasPart(&*part)) continue;
+    if (!starter) starter = FUser::New().MyMech.value_or(Davud::FMech{});
+    const Davud::FMech::Place& first = (*starter).*place;
+    const std::string uid = part->UID;
+    const std::string what = "User: the stored mech equips " + uid + ", which the inventory does not hold; ";
+    if (first && !first->IsEmpty() && first->UID == uid) {
+      Inv->Add(part->AsItem(), true);
+      engine::Log::Warning(what + "the starter part is granted again", this);
+    } else if (first && !first->IsEmpty()) {
+      part = first;
+      if (!Inv->HasPart(&*part)) Inv->Add(part->AsItem(), true);
+      engine::Log::Warning(what + "its place gets the starter part " + part->UID, this);
+    } else {
+      part.reset();
+      engine::Log::Warning(what + "its place is emptied", this);
+    }
+  }
 }
 
 void User::LoadProfileRecord() {

@@ -78,6 +78,7 @@ class User : public engine::Component, public IPlayerRecord {
   void OnItemChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
   void LoadProfileRecord();
   void GrantMissingParts(const Davud::FMech& Mech);
+  void RepairUnownedParts(Davud::FMech& Mech);
 
   bool bLoaded = false;
   bool bRecordRead = false;

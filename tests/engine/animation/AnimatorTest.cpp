@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ struct StepCase {
   const char* Event;
   int Expected;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.Name; }
 
 class AnimatorSteps : public AnimatorTest, public testing::WithParamInterface<StepCase> {};
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,6 +106,7 @@ struct LatencyCase {
   AssetLatency Latency;
   int Frames;  // steps of 1/60 s until the load completes
 };
+void PrintTo(const LatencyCase& c, std::ostream* os) { *os << c.Name; }
 
 class AssetLatencyTest : public AssetRegistryTest, public ::testing::WithParamInterface<LatencyCase> {};
 
@@ -292,6 +294,7 @@ struct BadConfigCase {
   const char* Json;
   const char* Expected;  // besides the path
 };
+void PrintTo(const BadConfigCase& c, std::ostream* os) { *os << c.Name; }
 
 class BadConfigTest : public AssetRegistryTest, public ::testing::WithParamInterface<BadConfigCase> {};
 

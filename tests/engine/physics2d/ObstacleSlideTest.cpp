@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "PhysicsTestObjects.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics2d/Physics2D.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 using engine::LayerMask;
@@ -74,6 +75,7 @@ struct SlideCase {
   glm::vec2 Expected;
   std::optional<Obstacle> Blocker = std::nullopt;
 };
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.Case; }
 
 constexpr int kObstacle = 6;
 const float kDiag = std::sqrt(0.5f);
@@ -222,12 +224,6 @@ TEST_P(ObstacleSlideTest, OffsetStepAgainstRaycast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObstacleSlideTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SlideCase>& param) {
-                           std::string name;
-                           for (const char* p = param.param.Case; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<SlideCase>& param) { return qvtest::CaseName(param.param.Case); });
 
 }  // namespace

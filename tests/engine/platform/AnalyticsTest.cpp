@@ -142,6 +142,17 @@ TEST_F(DesktopAnalyticsTest, AnUnwritableFileIsReportedAndTheBatchDropped) {
   EXPECT_EQ(analytics.BufferedCount(), 0u);
 }
 
+TEST_F(DesktopAnalyticsTest, AFifoInPlaceOfTheFileIsReportedWithoutWaitingForAReader) {
+  ASSERT_EQ(::mkfifo((folder / DesktopAnalytics::kFileName).c_str(), 0644), 0);
+  qvtest::LogCapture log;
+  DesktopAnalytics analytics(folder);
+  analytics.ReportEvent("upgrade", {});
+  analytics.SendBufferedEvents();
+  EXPECT_EQ(log.Count("analytics: cannot open", LogLevel::Warning) + log.Count("is not a regular file", LogLevel::Warning),
+            1);
+  EXPECT_EQ(analytics.BufferedCount(), 0u);
+}
+
 TEST(FakeAnalyticsTest, MarksTheEventsASendWentOutWith) {
   FakeAnalytics analytics;
   analytics.ReportEvent("combat_start", {});

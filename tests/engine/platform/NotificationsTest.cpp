@@ -1,6 +1,7 @@
 #include "engine/platform/Notifications.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -155,10 +156,44 @@ TEST_F(DesktopNotificationsTest, ADamagedScheduleIsSetAsideAndTheServiceStartsEm
     DesktopNotifications service(folder);
     EXPECT_TRUE(service.Scheduled().empty()) << text;
     EXPECT_EQ(world.Log().Count("moved to", LogLevel::Warning), 1) << text;
-    std::ifstream aside(File().string() + ".bad");
+    std::ifstream aside(File().string() + ".bad-1");
     std::stringstream kept;
     kept << aside.rdbuf();
     EXPECT_EQ(kept.str(), text) << "the damaged text is kept for inspection";
+  }
+}
+
+TEST_F(DesktopNotificationsTest, EachDamagedScheduleGetsItsOwnNumberedCopy) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const std::string text : {"{first", "{second"}) {
+    std::ofstream(File()) << text;
+    DesktopNotifications service(folder);
+    EXPECT_TRUE(service.Scheduled().empty());
+  }
+  for (const auto& [n, text] : {std::pair{1, "{first"}, std::pair{2, "{second"}}) {
+    std::ifstream aside(File().string() + ".bad-" + std::to_string(n));
+    std::stringstream kept;
+    kept << aside.rdbuf();
+    EXPECT_EQ(kept.str(), text) << "an earlier copy is never overwritten";
+  }
+}
+
+TEST_F(DesktopNotificationsTest, AFifoOrFolderInPlaceOfTheScheduleIsSetAsideWithoutBlocking) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    } else {
+      fs::create_directories(File());
+    }
+    world.Log().Clear();
+    DesktopNotifications service(folder);
+    EXPECT_TRUE(service.Scheduled().empty());
+    EXPECT_EQ(world.Log().Count("moved to", LogLevel::Warning), 1);
+    EXPECT_FALSE(fs::exists(File()));
   }
 }
 

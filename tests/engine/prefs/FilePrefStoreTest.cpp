@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -7,9 +9,11 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempFolder.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/FilePrefStore.h"
 
 namespace engine {
@@ -29,7 +33,7 @@ class FilePrefStoreTest : public ::testing::Test {
   }
   fs::path File() const { return FilePrefStore::FileIn(folder_.Path()); }
   fs::path Aside(int n) const { return fs::path(File().string() + ".bad-" + std::to_string(n)); }
-  fs::path Temp() const { return fs::path(File().string() + ".tmp"); }
+  fs::path Temp() const { return fs::path(File().string() + ".tmp-" + std::to_string(::getpid())); }
 
   /// A file holding Lang = 1 and Name = "old", written through the store.
   std::string WriteOldFile() {
@@ -278,6 +282,133 @@ TEST_F(FilePrefStoreTest, TextThatIsNotUtf8IsSavedWithReplacementsAndReported) {
     EXPECT_NE(reports_[0].find("UTF-8"), std::string::npos) << reports_[0];
   }
   EXPECT_EQ(Open()->GetString("Name"), "ok\xEF\xBF\xBD");
+}
+
+struct SalvageCase {
+  const char* Name;
+  std::string Content;
+  std::vector<std::string> Kept;
+  /// Words the report must hold about what was lost.
+  std::vector<std::string> Lost;
+};
+
+class FilePrefStoreSalvageTest : public FilePrefStoreTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+const std::string kWhole = R"({"version":1,"values":{"Coins":{"t":"i","v":250},"Lang":{"t":"i","v":1},)"
+                           R"("Name":{"t":"s","v":"Kai"},"UserData_cr":{"t":"s","v":"QUJD"}}})"
+                           "\n";
+
+// One bad byte must not cost the whole profile: every entry the damage did not touch is recovered
+// and saved at once, the damaged file is copied aside, and the report names what was lost.
+TEST_P(FilePrefStoreSalvageTest, EntriesTheDamageDidNotTouchAreRecovered) {
+  const SalvageCase& c = GetParam();
+  WriteFileText(File(), c.Content);
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Salvaged);
+  EXPECT_EQ(store->Keys(), c.Kept);
+  EXPECT_EQ(store->SetAsidePath(), Aside(1));
+  EXPECT_EQ(ReadFileText(Aside(1)), c.Content) << "the damaged file is kept as it was";
+  ASSERT_EQ(reports_.size(), 1u);
+  for (const std::string& word : c.Lost) EXPECT_NE(reports_[0].find(word), std::string::npos) << reports_[0];
+  EXPECT_FALSE(store->HasUnsavedChanges()) << "what was recovered is on disk already";
+  reports_.clear();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->LoadStatus(), PrefLoadStatus::Loaded);
+  EXPECT_EQ(reopened->Values(), store->Values());
+  EXPECT_TRUE(reports_.empty());
+}
+
+const SalvageCase kSalvageCases[] = {
+    {"LastByteCut", kWhole.substr(0, kWhole.size() - 2),
+     {"Coins", "Lang", "Name", "UserData_cr"},
+     {"4 entries were recovered", "lost nothing"}},
+    {"CutInsideTheLastEntry", kWhole.substr(0, kWhole.find("QUJD")),
+     {"Coins", "Lang", "Name"},
+     {"3 entries were recovered", "whatever followed"}},
+    {"BadByteInAText",
+     R"({"version":1,"values":{"Coins":{"t":"i","v":250},"Name":{"t":"s","v":"K)"
+     "\xFF"
+     R"(i"},"Lang":{"t":"i","v":1}}})",
+     {"Coins", "Lang"},
+     {"2 entries were recovered", "lost \"Name\""}},
+    {"BadByteInAKey",
+     R"({"version":1,"values":{"Coins":{"t":"i","v":250},"N)"
+     "\xC3"
+     R"(":{"t":"s","v":"x"},"Lang":{"t":"i","v":1}}})",
+     {"Coins", "Lang"},
+     {"2 entries were recovered", "lost \"entry 2\""}},
+    {"NulByteBetweenEntries",
+     std::string(R"({"version":1,"values":{"Coins":{"t":"i","v":250},)") + std::string(1, '\0') +
+         R"("Lang":{"t":"i","v":1}}})",
+     {"Coins"},
+     {"1 entries were recovered", "whatever followed"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, FilePrefStoreSalvageTest, ::testing::ValuesIn(kSalvageCases),
+                         [](const ::testing::TestParamInfo<SalvageCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(FilePrefStoreTest, AFileThatIsNotOursRecoversNothingAndIsSetAsideWhole) {
+  const std::string text = R"({"version":2,"values":{"Lang":{"t":"i","v":1},)";
+  WriteFileText(File(), text);
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Damaged) << "another format's entries are not guessed at";
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_EQ(ReadFileText(Aside(1)), text);
+}
+
+TEST_F(FilePrefStoreTest, AKeyNamedTwiceKeepsTheLastAndACopy) {
+  const std::string text = R"({"version":1,"values":{"Lang":{"t":"i","v":1},"Lang":{"t":"i","v":2}}})";
+  WriteFileText(File(), text);
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::PartlyDamaged);
+  EXPECT_EQ(store->GetInt("Lang"), 2);
+  EXPECT_EQ(ReadFileText(Aside(1)), text);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("\"Lang\" more than once"), std::string::npos) << reports_[0];
+}
+
+// The store must never write what it will refuse to read at the next start.
+TEST_F(FilePrefStoreTest, ASaveLargerThanTheReadLimitIsRefusedAndTheOldFileKept) {
+  const std::string oldText = WriteOldFile();
+  auto store = Open();
+  store->SetMaxFileBytesForTest(200);
+  store->SetString("Big", std::string(300, 'x'));
+  reports_.clear();
+  EXPECT_FALSE(store->Save());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("more than the 200"), std::string::npos) << reports_[0];
+  EXPECT_EQ(ReadFileText(File()), oldText);
+  EXPECT_FALSE(fs::exists(Temp()));
+  // Within the limit again, saving works.
+  store->DeleteKey("Big");
+  EXPECT_TRUE(store->Save());
+}
+
+TEST_F(FilePrefStoreTest, AFifoInPlaceOfTheFileIsSetAsideWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+  auto store = Open();
+  EXPECT_EQ(store->LoadStatus(), PrefLoadStatus::Damaged);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("FIFO"), std::string::npos) << reports_[0];
+  store->SetInt("Lang", 4);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(Open()->GetInt("Lang"), 4);
+}
+
+TEST_F(FilePrefStoreTest, TheSaveHookSeesEachSaveBeforeAndAfterItsRename) {
+  auto store = Open();
+  std::vector<std::pair<int, bool>> seen;
+  store->SetSaveHook([&](int number, FilePrefStore::SavePoint point) {
+    const bool renamed = point == FilePrefStore::SavePoint::Renamed;
+    // Before the rename the file is still the old one; after it, the new one.
+    EXPECT_EQ(fs::exists(File()), renamed || number > 1);
+    EXPECT_EQ(fs::exists(Temp()), !renamed);
+    seen.emplace_back(number, renamed);
+  });
+  store->SetInt("Lang", 1);
+  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, false}, {1, true}, {2, false}, {2, true}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Lens {
   glm::vec3 Position;
   glm::vec3 Euler;
 };
+void PrintTo(const Lens& c, std::ostream* os) { *os << c.Name; }
 
 class CameraProjection : public testing::TestWithParam<Lens> {
  protected:

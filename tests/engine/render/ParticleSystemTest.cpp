@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +37,7 @@ struct Timeline {
   float Delay, Duration, Lifetime;
   double EmissionEnds, LastParticleDies;
 };
+void PrintTo(const Timeline& c, std::ostream* os) { *os << c.Name; }
 
 class ParticleTimeline : public ParticleSystemTest, public testing::WithParamInterface<Timeline> {};
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <glm/glm.hpp>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/render/DollyCart.h"
 #include "engine/render/DollyTrack.h"
 #include "engine/render/VirtualCamera.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 using engine::BlendStyle;
@@ -98,6 +101,11 @@ struct BlendCase {
   int Frames;              // frames after the switch frame
   float ExpectedFraction;  // of the way from the old shot to the new
 };
+std::string BlendLabel(const BlendCase& c) {
+  return std::string(c.Style == BlendStyle::Linear ? "Linear" : "EaseInOut") + "After" + std::to_string(c.Frames) +
+         "Frames";
+}
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << BlendLabel(c); }
 
 class CameraBlend : public CameraRig, public testing::WithParamInterface<BlendCase> {};
 
@@ -126,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Styles, CameraBlend,
     testing::Values(BlendCase{BlendStyle::Linear, 15, 0.25f}, BlendCase{BlendStyle::EaseInOut, 15, 0.15625f},
                     BlendCase{BlendStyle::EaseInOut, 30, 0.5f}, BlendCase{BlendStyle::EaseInOut, 45, 0.84375f},
-                    BlendCase{BlendStyle::EaseInOut, 60, 1.0f}, BlendCase{BlendStyle::Linear, 90, 1.0f}));
+                    BlendCase{BlendStyle::EaseInOut, 60, 1.0f}, BlendCase{BlendStyle::Linear, 90, 1.0f}),
+    [](const testing::TestParamInfo<BlendCase>& p) { return BlendLabel(p.param); });
 
 TEST_F(CameraRig, ASwitchDuringABlendStartsFromWhereTheCameraIsWithoutAJump) {
   brain_->SetDefaultBlendTime(1.0f);
@@ -274,6 +283,13 @@ struct TrackCase {
   float Position;
   glm::vec3 Expected;
 };
+std::string TrackLabel(const TrackCase& c) {
+  const char* units = c.Units == PathUnits::Waypoints ? "Waypoints" : c.Units == PathUnits::Distance ? "Distance" : "Normalized";
+  std::ostringstream position;
+  position << c.Position;
+  return std::string(c.Looped ? "Looped" : "Open") + units + " at " + position.str();
+}
+void PrintTo(const TrackCase& c, std::ostream* os) { *os << TrackLabel(c); }
 
 class DollyTrackEvaluate : public testing::TestWithParam<TrackCase> {
  protected:
@@ -299,7 +315,14 @@ INSTANTIATE_TEST_SUITE_P(Units, DollyTrackEvaluate,
                                          TrackCase{true, PathUnits::Distance, 45.0f, {5, 0, 0}},
                                          TrackCase{true, PathUnits::Waypoints, 3.5f, {0, 0, 5}},
                                          TrackCase{true, PathUnits::Normalized, -0.25f, {0, 0, 10}},
-                                         TrackCase{false, PathUnits::Normalized, std::nanf(""), {0, 0, 0}}));
+                                         TrackCase{false, PathUnits::Normalized, std::nanf(""), {0, 0, 0}}),
+                         [](const testing::TestParamInfo<TrackCase>& p) {
+                           std::string label = TrackLabel(p.param);
+                           if (const size_t minus = label.find('-'); minus != std::string::npos) {
+                             label.replace(minus, 1, "minus ");
+                           }
+                           return qvtest::CaseName(label);
+                         });
 
 TEST(DollyCartTest, RidesTheTrackAtItsSpeedAndStopsAtTheEnd) {
   qvtest::TestWorld world;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "engine/json/JsonRecord.h"
@@ -70,17 +72,58 @@ TEST_F(ItemStoreTest, HandlerMayAdjustTheStoredItem) {
   EXPECT_EQ(store.Get("PartBase", "WALKER")->MaxAmount, 1);
 }
 
-TEST_F(ItemStoreTest, RefusedAdditions) {
+TEST_F(ItemStoreTest, AdditionsWithoutATypeOrUidAreRefused) {
   store.Add(Item("Resource", "SOFT", 10, 0));
   changes.clear();
-  for (const Item& bad : {Item("Resource", "SOFT", -5, 0), Item("", "SOFT", 5, 0), Item("Resource", "", 5, 0),
-                          Item("Resource", "NEW", -1, 0)}) {
+  for (const Item& bad : {Item("", "SOFT", 5, 0), Item("Resource", "", 5, 0), Item("", "", -1, 0)}) {
     EXPECT_FALSE(store.Add(bad)) << bad.ToString();
   }
   EXPECT_EQ(store.Get("Resource", "SOFT")->Amount, 10);
-  EXPECT_EQ(store.Get("Resource", "NEW"), nullptr);
   EXPECT_TRUE(changes.empty());
-  EXPECT_EQ(world.Log().Count("refused to add", engine::LogLevel::Warning), 4);
+  EXPECT_EQ(world.Log().Count("refused to add", engine::LogLevel::Warning), 3);
+}
+
+// A negative addition lowers the count (stats are summed this way, damage being negative) and the
+// event tells the negative change; only the 32-bit range holds it.
+struct NegativeAddCase {
+  const char* Name;
+  std::optional<int32_t> Stored;  // the entry before; none for no entry
+  int32_t Added;
+  int32_t After;
+  int32_t Delta;
+  bool Warned;
+};
+
+class ItemStoreNegativeAddTest : public ItemStoreTest, public ::testing::WithParamInterface<NegativeAddCase> {};
+
+TEST_P(ItemStoreNegativeAddTest, LowersTheCountAndReportsTheChange) {
+  const NegativeAddCase& c = GetParam();
+  if (c.Stored) store.Add(Item("Stats", "DMG", *c.Stored, 4));
+  changes.clear();
+  EXPECT_TRUE(store.Add(Item("Stats", "DMG", c.Added, 9), true));
+  ASSERT_NE(store.Get("Stats", "DMG"), nullptr);
+  const Item expected("Stats", "DMG", c.After, c.Stored ? 4 : 9);
+  EXPECT_EQ(*store.Get("Stats", "DMG"), expected) << "MaxAmount stays as first stored";
+  EXPECT_EQ(changes, (std::vector<Change>{{expected, c.Delta, true}}));
+  EXPECT_EQ(world.Log().Contains("leaves the 32-bit range"), c.Warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItemStoreNegativeAddTest,
+    ::testing::Values(NegativeAddCase{"NewEntry", std::nullopt, -25, -25, -25, false},
+                      NegativeAddCase{"LowersAnEntry", 100, -30, 70, -30, false},
+                      NegativeAddCase{"SumsTwoNegatives", -10, -15, -25, -15, false},
+                      NegativeAddCase{"GoesBelowZero", 10, -15, -5, -15, false},
+                      NegativeAddCase{"HeldAtTheBottomOf32Bits", INT_MIN + 10, -100, INT_MIN, -10, true}),
+    [](const ::testing::TestParamInfo<NegativeAddCase>& param) { return param.param.Name; });
+
+TEST_F(ItemStoreTest, SpendingStaysWithRemoveAndItsChecks) {
+  store.Add(Item("Resource", "HARD", 10, 0));
+  Item remained;
+  EXPECT_FALSE(store.Remove(Item("Resource", "HARD", 11, 0), remained)) << "no overdraw";
+  EXPECT_EQ(remained.Amount, 1);
+  EXPECT_FALSE(store.Remove(Item("Resource", "HARD", -5, 0), remained)) << "a negative removal adds nothing";
+  EXPECT_EQ(store.Get("Resource", "HARD")->Amount, 10);
 }
 
 TEST_F(ItemStoreTest, SumPastTheLimitIsHeldAndTheEventCarriesTheRealChange) {
@@ -90,7 +133,7 @@ TEST_F(ItemStoreTest, SumPastTheLimitIsHeldAndTheEventCarriesTheRealChange) {
   EXPECT_EQ(store.Get("Resource", "SOFT")->Amount, INT_MAX);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].Delta, 10);
-  EXPECT_TRUE(world.Log().Contains("passes the 32-bit limit"));
+  EXPECT_TRUE(world.Log().Contains("leaves the 32-bit range"));
 }
 
 TEST_F(ItemStoreTest, AddingAListAddsEachInOrder) {
@@ -115,6 +158,7 @@ struct RemoveCase {
   int32_t Left;
   bool TypeLeft;
 };
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.Name; }
 
 class ItemStoreRemoveTest : public ItemStoreTest, public ::testing::WithParamInterface<RemoveCase> {};
 
@@ -196,6 +240,7 @@ struct ListCase {
   int32_t SoftLeft;
   int32_t HardLeft;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
 
 class ItemStoreListTest : public ItemStoreTest, public ::testing::WithParamInterface<ListCase> {};
 

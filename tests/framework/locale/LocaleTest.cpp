@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -188,22 +189,36 @@ TEST_F(LocaleTest, AMissingRussianTableFallsBackToEnglishWithoutChangingThePrefe
 }
 
 TEST_F(LocaleTest, UnreadableTablesStillEndInitialisationWithFalseAndTrimmedKeys) {
+  enum class Shape { Text, Missing, Folder, Fifo, LinkToDevZero };
   struct Case {
     const char* name;
-    const char* english;  // null: no file at all
+    Shape shape;
+    std::string english;
   };
   const Case cases[] = {
-      {"missing", nullptr},
-      {"empty file", ""},
-      {"not JSON", "{\"LanguageCode\":"},
-      {"not a table", "[1, 2, 3]"},
+      {"missing", Shape::Missing, ""},
+      {"empty file", Shape::Text, ""},
+      {"not JSON", Shape::Text, "{\"LanguageCode\":"},
+      {"cut short", Shape::Text, R"({"LanguageCode":"en","Data":[{"SID":"SID_PLAY","LStr)"},
+      {"invalid UTF-8", Shape::Text, "{\"LanguageCode\":\"en\",\"Data\":[{\"SID\":\"\xFF\",\"LString\":\"x\"}]}"},
+      {"not a table", Shape::Text, "[1, 2, 3]"},
+      {"a folder", Shape::Folder, ""},
+      {"a FIFO", Shape::Fifo, ""},
+      {"a link to /dev/zero", Shape::LinkToDevZero, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qvtest::TestWorld world;
     std::filesystem::remove_all(root / "locale");
     std::filesystem::create_directories(root / "locale");
-    if (c.english != nullptr) WriteTable("en", c.english);
+    const std::filesystem::path table = root / "locale" / "Locale_en.json";
+    switch (c.shape) {
+      case Shape::Text: WriteTable("en", c.english); break;
+      case Shape::Missing: break;
+      case Shape::Folder: std::filesystem::create_directories(table); break;
+      case Shape::Fifo: ASSERT_EQ(::mkfifo(table.c_str(), 0644), 0); break;
+      case Shape::LinkToDevZero: std::filesystem::create_symlink("/dev/zero", table); break;
+    }
     engine::AssetRegistry::Of(world.World()).SetRoot(root);
     world.Prefs().SetInt("Lang", 0);
     auto* locale = engine::GameObject::Create("App")->AddComponent<Locale>();

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -109,35 +111,69 @@ TEST_F(GachaTest, ASingleEntryOfAnyPositiveWeightIsAlwaysGiven) {
   }
 }
 
-// Weights that cannot make a distribution must not hand out anything at all.
-struct BadWeights {
+// A negative weight is an authoring slip: its entry is never drawn and the others are drawn by
+// their own weights, as if it were 0.
+TEST_F(GachaTest, ANegativeWeightInAPositiveTotalIsSkippedAndTheOthersKeepTheirShares) {
+  Gacha& gacha = Make({Table("SLIP", {Entry("A", 10, 1, 1), Entry("NEG", -5, 9, 9), Entry("C", 10, 3, 3)})});
+  EXPECT_EQ(tw.Log().Count("has the negative weight -5; it is never drawn", engine::LogLevel::Error), 1);
+  EXPECT_TRUE(gacha.FindBox("SLIP")->CanDraw());
+  constexpr int kDraws = 4000;
+  const auto rewards = gacha.OpenBox("SLIP", kDraws);
+  ASSERT_TRUE(rewards.has_value());
+  ASSERT_EQ(rewards->size(), static_cast<size_t>(kDraws)) << "every draw gives a reward";
+  std::map<std::string, int> counts;
+  for (const Item& reward : *rewards) ++counts[reward.UID];
+  EXPECT_EQ(counts.count("NEG"), 0u);
+  EXPECT_NEAR(counts["A"], kDraws / 2, 200);
+  EXPECT_NEAR(counts["C"], kDraws / 2, 200) << "the entry after the negative one keeps its whole weight";
+  EXPECT_EQ(tw.Log().Count("Couldn't generate reward by weight!"), 0);
+}
+
+// Where no entry can be drawn by weight, every draw still hands out one configured entry.
+struct NoWeightedDraw {
   const char* Name;
   std::vector<GachaItem> Entries;
 };
+void PrintTo(const NoWeightedDraw& c, std::ostream* os) { *os << c.Name; }
 
-class GachaBadWeightsTest : public GachaTest, public testing::WithParamInterface<BadWeights> {};
+class GachaNoWeightedDrawTest : public GachaTest, public testing::WithParamInterface<NoWeightedDraw> {};
 
-TEST_P(GachaBadWeightsTest, GiveNoRewardAndLogEveryDraw) {
+TEST_P(GachaNoWeightedDrawTest, StillGivesAConfiguredEntryAndLogsEveryDraw) {
   Gacha& gacha = Make({Table("BAD", GetParam().Entries)});
-  EXPECT_EQ(tw.Log().Count("the box gives no reward", engine::LogLevel::Error), 1) << "reported once when built";
   EXPECT_FALSE(gacha.FindBox("BAD")->CanDraw());
 
-  const auto rewards = gacha.OpenBox("BAD", 5);
-  ASSERT_TRUE(rewards.has_value()) << "the table exists";
-  EXPECT_TRUE(rewards->empty());
-  EXPECT_EQ(tw.Log().Count("Couldn't generate reward by weight!", engine::LogLevel::Error), 5);
+  constexpr int kDraws = 200;
+  const auto rewards = gacha.OpenBox("BAD", kDraws);
+  ASSERT_TRUE(rewards.has_value());
+  ASSERT_EQ(rewards->size(), static_cast<size_t>(kDraws)) << "a player opening a box always gets a reward";
+  EXPECT_EQ(tw.Log().Count("Couldn't generate reward by weight!", engine::LogLevel::Error), kDraws);
+  std::set<std::string> given;
+  for (const Item& reward : *rewards) {
+    given.insert(reward.UID);
+    // The configured lower amount, as authored: A is 1..4, B is 2..6.
+    EXPECT_EQ(reward, Item("Resource", reward.UID, reward.UID == "A" ? 1 : 2, 0)) << reward.ToString();
+  }
+  EXPECT_EQ(given, (std::set<std::string>{"A", "B"})) << "the entry is chosen at random among all";
   const auto possible = gacha.GetPossibleReward("BAD");
   ASSERT_TRUE(possible.has_value());
-  EXPECT_TRUE(possible->empty()) << "a table that gives nothing promises nothing";
+  EXPECT_EQ(possible->size(), 2u) << "what the table can give is listed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, GachaBadWeightsTest,
-    testing::Values(BadWeights{"AllZero", {Entry("A", 0, 1, 1), Entry("B", 0, 2, 2)}},
-                    BadWeights{"NegativeTotal", {Entry("A", -10, 1, 1), Entry("B", 3, 2, 2)}},
-                    BadWeights{"OneNegativeInAPositiveTotal", {Entry("A", 50, 1, 1), Entry("B", -1, 2, 2)}},
-                    BadWeights{"TotalPast32Bits", {Entry("A", INT_MAX, 1, 1), Entry("B", INT_MAX, 2, 2)}}),
-    [](const testing::TestParamInfo<BadWeights>& param) { return param.param.Name; });
+    Tables, GachaNoWeightedDrawTest,
+    testing::Values(NoWeightedDraw{"AllZero", {Entry("A", 0, 1, 4), Entry("B", 0, 2, 6)}},
+                    NoWeightedDraw{"AllNegative", {Entry("A", -10, 1, 4), Entry("B", -3, 2, 6)}},
+                    NoWeightedDraw{"ZeroAndNegative", {Entry("A", 0, 1, 4), Entry("B", -1, 2, 6)}},
+                    NoWeightedDraw{"TotalPast32Bits", {Entry("A", INT_MAX, 1, 4), Entry("B", INT_MAX, 2, 6)}}),
+    [](const testing::TestParamInfo<NoWeightedDraw>& param) { return param.param.Name; });
+
+TEST_F(GachaTest, ATableOfEntriesWithoutItemsGivesNothingEvenWithoutWeights) {
+  GachaItem noItem;
+  noItem.Weight = 0;
+  Gacha& gacha = Make({Table("HOLLOW", {noItem, noItem})});
+  EXPECT_TRUE(gacha.OpenBox("HOLLOW", 2)->empty());
+  EXPECT_EQ(tw.Log().Count("no entry has an item", engine::LogLevel::Error), 2);
+}
 
 TEST_F(GachaTest, EmptyTablesAndMissingUidsAreToldApart) {
   Gacha& gacha = Make({Table("EMPTY", {}), Table("FULL", {Entry("A", 1, 1, 1)})});
@@ -178,6 +214,31 @@ TEST_F(GachaTest, PossibleRewardsMergeEntriesOfOneKindIntoTheWidestRange) {
   EXPECT_EQ(*possible, (std::vector<Item>{Item("Resource", "SOFT", 10, 80), Item("Resource", "HARD", 2, 3),
                                           Item("Stats", "SOFT", 30, 40)}));
   EXPECT_EQ(config.Boxes[0].RewardsList[0].Item->MaxAmount, 20) << "the asset's entries stay as authored";
+}
+
+// Whatever order the entries of one reward come in, the list shows the lowest lower bound and
+// the highest upper bound among them.
+TEST_F(GachaTest, PossibleRewardsWidenTheRangeOnBothEnds) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<int, int>> Ranges;
+    Item Expected;
+  } cases[] = {
+      {"a later entry reaches higher", {{10, 20}, {50, 80}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry reaches lower", {{50, 80}, {10, 20}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry inside the first", {{10, 80}, {20, 30}}, Item("Resource", "SOFT", 10, 80)},
+      {"a later entry around the first", {{20, 30}, {5, 90}}, Item("Resource", "SOFT", 5, 90)},
+      {"each end from another entry", {{20, 30}, {5, 25}, {25, 90}}, Item("Resource", "SOFT", 5, 90)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<GachaItem> entries;
+    for (const auto& [lo, hi] : c.Ranges) entries.push_back(Entry("SOFT", 1, lo, hi));
+    Gacha& gacha = Make({Table("RANGE", entries)});
+    const auto possible = gacha.GetPossibleReward("RANGE");
+    ASSERT_TRUE(possible.has_value());
+    EXPECT_EQ(*possible, std::vector<Item>{c.Expected});
+  }
 }
 
 TEST_F(GachaTest, AnEntryWithoutAnItemGivesNothingWhenDrawn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -104,7 +105,8 @@ class LootBoxControllerTest : public testing::Test {
   qvtest::TestWorld tw;
   std::shared_ptr<engine::FakeWallClock> clock = std::make_shared<engine::FakeWallClock>();
   engine::ScopedWallClock scopedClock{clock};
-  engine::ScopedPrefs prefs{std::make_shared<engine::MemoryPrefStore>()};
+  std::shared_ptr<engine::MemoryPrefStore> prefStore = std::make_shared<engine::MemoryPrefStore>();
+  engine::ScopedPrefs prefs{prefStore};
   engine::GameObject* object = nullptr;
   int updates = 0;
   std::vector<std::string> opened;
@@ -147,7 +149,7 @@ TEST_F(LootBoxControllerTest, StoredRecordKeepsTheFieldNamesOrderAndEncodings) {
   EXPECT_EQ(box["State"], 3) << "states are numbers";
   EXPECT_EQ(box["TimeLabel"], "2024-03-10T10:00:00.0000000Z") << "a started label is a UTC instant";
   EXPECT_EQ(box["OpenConditions"].dump(), R"({"Type":"Time","UID":"SEC","Amount":0,"MaxAmount":3600})");
-  c.OpenSlot(0, true);
+  c.OpenSlot(0);
   const auto after = engine::ParseJson(HBPlugin::Persistence::LoadEncryptedText("LootBoxesKey"));
   EXPECT_TRUE(after.value["Slots"][0].is_null());
 }
@@ -169,7 +171,11 @@ TEST_P(LootBoxReadyTest, BoxBecomesReadyAtTheExactSecond) {
   c.ToggleTickCoroutine(true);  // the first step runs at once
   EXPECT_EQ(c.GetMyBox(0)->State, GetParam().Expected);
   EXPECT_EQ(c.GetMyBox(0)->OpenConditions.Amount, GetParam().Elapsed);
-  EXPECT_EQ(Stored(), c.PlayerBoxes) << "the timer's changes are saved too";
+  if (GetParam().Expected == EState::READY_TO_OPEN) {
+    EXPECT_EQ(Stored(), c.PlayerBoxes) << "becoming ready is saved";
+  } else {
+    EXPECT_EQ(Stored()->Slots[0]->OpenConditions.Amount, 0) << "a count alone is not saved";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, LootBoxReadyTest,
@@ -177,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Seconds, LootBoxReadyTest,
                                          ReadyCase{3598500, EState::OPENING, 3598},
                                          ReadyCase{3599500, EState::READY_TO_OPEN, 3600},
                                          ReadyCase{3600000, EState::READY_TO_OPEN, 3600},
-                                         ReadyCase{7200000, EState::READY_TO_OPEN, 7200}));
+                                         ReadyCase{7200000, EState::READY_TO_OPEN, 7200}),
+                         [](const testing::TestParamInfo<ReadyCase>& p) {
+                           return "After" + std::to_string(p.param.Millis) + "ms";
+                         });
 
 TEST_F(LootBoxControllerTest, TimeSpentWithTheGameClosedIsCaughtUpAtTheFirstTimerStep) {
   StartCommonInSlot0(Start());
@@ -207,6 +216,36 @@ TEST_F(LootBoxControllerTest, TimerStepsOncePerSecondWhileTheLobbyRuns) {
   EXPECT_GE(frames, 55) << "about three seconds of steps";
   EXPECT_LE(frames, 85);
   EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+// The timer writes nothing while boxes only count their seconds; a box becoming ready is saved.
+TEST_F(LootBoxControllerTest, TimerStepsWriteNothingUntilABoxBecomesReady) {
+  LootBoxController& c = Start();
+  StartCommonInSlot0(c);
+  c.ToggleTickCoroutine(true);
+  ASSERT_TRUE(prefStore->Save());
+  ASSERT_FALSE(prefStore->HasUnsavedChanges());
+  const std::string storedBefore = engine::Prefs::GetString("LootBoxesKey_cr");
+  updates = 0;
+
+  // A minute of lobby time at 20 frames a second: the count moves, nothing is written.
+  for (int frame = 0; frame < 1200; ++frame) {
+    clock->Advance(engine::TimeSpan::FromMilliseconds(50));
+    tw.World().Step(0.05f);
+  }
+  EXPECT_EQ(c.GetMyBox(0)->OpenConditions.Amount, 60);
+  EXPECT_EQ(c.GetMyBox(0)->State, EState::OPENING);
+  EXPECT_FALSE(prefStore->HasUnsavedChanges()) << "no preference was set";
+  EXPECT_EQ(engine::Prefs::GetString("LootBoxesKey_cr"), storedBefore);
+  EXPECT_EQ(updates, 0);
+
+  // The rest of the hour passes (the game in a battle, the timer off); the next step marks it.
+  clock->Advance(engine::TimeSpan::FromSeconds(kCommonSeconds));
+  for (int frame = 0; frame < 25; ++frame) tw.World().Step(0.05f);
+  EXPECT_EQ(c.GetMyBox(0)->State, EState::READY_TO_OPEN);
+  EXPECT_EQ(updates, 1);
+  EXPECT_TRUE(prefStore->HasUnsavedChanges());
+  EXPECT_EQ(Stored(), c.PlayerBoxes) << "becoming ready is saved";
 }
 
 TEST_F(LootBoxControllerTest, TimerHandleIsClearedWhenItsRoutineEnds) {
@@ -325,24 +364,165 @@ TEST_F(LootBoxControllerTest, OpeningASupplyBoxRestartsItsUnlockAtOnce) {
   EXPECT_EQ(supply->State, EState::READY_TO_OPEN);
 }
 
-TEST_F(LootBoxControllerTest, OpenSlotRefusesFreeSlotsAndBoxesThatAreNotReady) {
+TEST_F(LootBoxControllerTest, OpenSlotOpensWhateverTheSlotHoldsAndRefusesOnlyFreeSlots) {
   LootBoxController& c = Start();
   EXPECT_FALSE(c.OpenSlot(1));
   EXPECT_EQ(tw.Log().Count("holds no box; nothing is opened", engine::LogLevel::Error), 1);
   EXPECT_FALSE(c.OpenSlot(99));
   EXPECT_EQ(tw.Log().Count("GetMyBox -> Bad Parameters!", engine::LogLevel::Error), 1);
+  EXPECT_TRUE(opened.empty());
 
+  // A caller that paid (or showed an advertisement) and then opens must get the box, in any state.
+  ASSERT_EQ(c.AddBox("RARE"), 0);
+  EXPECT_TRUE(c.OpenSlot(0)) << "a NEW box, as the battle's won-box offer opens it";
   StartCommonInSlot0(c);
-  EXPECT_FALSE(c.OpenSlot(0));
-  EXPECT_EQ(tw.Log().Count("is OPENING, not ready to open", engine::LogLevel::Error), 1);
-  c.OpenSlot(kSupplySlot);
-  EXPECT_FALSE(c.OpenSlot(kSupplySlot)) << "a restarted supply box cannot be opened again for free";
-  EXPECT_EQ(opened, (std::vector<std::string>{"SUPPLY_CRATE"}));
-
-  // Paid for (currency or an advertisement): any box opens at once.
-  EXPECT_TRUE(c.OpenSlot(0, true));
-  EXPECT_EQ(opened.back(), "Common");
+  EXPECT_TRUE(c.OpenSlot(0)) << "an OPENING box, as the popup's open-now opens it";
+  EXPECT_EQ(opened, (std::vector<std::string>{"RARE", "Common"}));
   EXPECT_EQ(c.GetMyBox(0), nullptr);
+
+  // The slot views' own tap opens only a ready box: BoxAction speeds an unlocking one up instead.
+  c.OpenSlot(kSupplySlot);
+  ASSERT_EQ(c.GetMyBox(kSupplySlot)->State, EState::OPENING);
+  c.BoxAction(kSupplySlot, 0);
+  EXPECT_EQ(opened.size(), 3u) << "no free second opening of a restarted supply box";
+}
+
+// Opening at once for hard currency: the box opens and the price is taken, or neither happens.
+struct PayAndOpenCase {
+  const char* Name;
+  int HardOwned;       // the player's "HARD" before; -1 for no entry at all
+  int Price;
+  std::function<void(LootBoxController&)> Prepare;  // puts the box (or none) into slot 0
+  bool Opens;
+  friend void PrintTo(const PayAndOpenCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class LootBoxPayAndOpenTest : public LootBoxControllerTest, public testing::WithParamInterface<PayAndOpenCase> {};
+
+TEST_P(LootBoxPayAndOpenTest, OpensAndPaysOrDoesNeither) {
+  const PayAndOpenCase& param = GetParam();
+  LootBoxController& c = Start();
+  param.Prepare(c);
+  HBPlugin::ItemStore wallet;
+  if (param.HardOwned >= 0) wallet.Add(Item("Resource", "HARD", param.HardOwned, 0));
+  const FLootBoxStore slotsBefore = c.PlayerBoxes;
+  const bool hadBox = c.GetMyBox(0) != nullptr;
+
+  Item remained;
+  const bool result = c.PayAndOpenSlot(0, wallet, Item("Resource", "HARD", param.Price, 0), remained);
+
+  const Item* hard = wallet.Get("Resource", "HARD");
+  const int hardAfter = hard != nullptr ? hard->Amount : -1;
+  EXPECT_EQ(result, param.Opens);
+  if (param.Opens) {
+    EXPECT_EQ(opened.size(), 1u) << "opened once";
+    EXPECT_EQ(hardAfter, param.HardOwned - param.Price) << "paid exactly the price";
+    EXPECT_EQ(remained.Amount, hardAfter);
+    EXPECT_EQ(c.GetMyBox(0), nullptr) << "the ordinary box left its slot";
+  } else {
+    EXPECT_TRUE(opened.empty()) << "nothing opened";
+    EXPECT_EQ(hardAfter, param.HardOwned) << "nothing paid";
+    EXPECT_EQ(c.PlayerBoxes, slotsBefore) << "the slots are as they were";
+    if (hadBox && param.HardOwned < param.Price) {
+      EXPECT_EQ(remained.Amount, param.Price - std::max(param.HardOwned, 0)) << "the shortfall is reported";
+    }
+  }
+  EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+void NewRareBox(LootBoxController& c) { ASSERT_EQ(c.AddBox("RARE"), 0); }
+void UnlockingCommonBox(LootBoxController& c) {
+  ASSERT_EQ(c.AddBox("COMMON"), 0);
+  c.SetIdle(0);
+  c.StartOpen(0);
+}
+void ReadyCommonBox(LootBoxController& c) {
+  UnlockingCommonBox(c);
+  c.SpeedUp(0, kCommonSeconds);
+}
+void BoxWithoutRewardTable(LootBoxController& c) { ASSERT_EQ(c.AddBox("BROKEN"), 0); }
+void NoBox(LootBoxController&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LootBoxPayAndOpenTest,
+    testing::Values(PayAndOpenCase{"UnlockingBoxEnoughCurrency", 2000, 1800, UnlockingCommonBox, true},
+                    PayAndOpenCase{"NewBoxExactlyThePrice", 1800, 1800, NewRareBox, true},
+                    PayAndOpenCase{"ReadyBox", 10, 1, ReadyCommonBox, true},
+                    PayAndOpenCase{"NotEnoughCurrency", 1799, 1800, UnlockingCommonBox, false},
+                    PayAndOpenCase{"NoCurrencyEntry", -1, 1800, UnlockingCommonBox, false},
+                    PayAndOpenCase{"EmptySlot", 5000, 1800, NoBox, false},
+                    PayAndOpenCase{"BoxWithoutRewardTable", 5000, 1800, BoxWithoutRewardTable, false},
+                    PayAndOpenCase{"NegativePrice", 5000, -10, UnlockingCommonBox, false}),
+    [](const testing::TestParamInfo<PayAndOpenCase>& param) { return param.param.Name; });
+
+TEST_F(LootBoxControllerTest, PayAndOpenNeverChargesForABoxThatDidNotOpen) {
+  LootBoxController& c = Start();
+  UnlockingCommonBox(c);
+  int paid = 0;
+  int asked = 0;
+  LootBoxController::FOpenNowPayment payment{[&] {
+                                               ++asked;
+                                               return true;
+                                             },
+                                             [&] {
+                                               // The box is open by the time the price is taken.
+                                               EXPECT_EQ(opened.size(), 1u);
+                                               ++paid;
+                                               return true;
+                                             }};
+  EXPECT_TRUE(c.PayAndOpenSlot(0, payment));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(paid, 1);
+
+  // A payment that fails once the box is open is reported and not charged.
+  UnlockingCommonBox(c);
+  EXPECT_TRUE(c.PayAndOpenSlot(0, {[] { return true; }, [] { return false; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(tw.Log().Count("its payment failed afterwards", engine::LogLevel::Error), 1);
+
+  // Without both hooks nothing happens.
+  UnlockingCommonBox(c);
+  EXPECT_FALSE(c.PayAndOpenSlot(0, {nullptr, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(paid, 1);
+
+  // A box outside the slots follows the same rule.
+  FLootBox rare = FLootBox::CopyOf(c.Data->GetBox("RARE"));
+  EXPECT_FALSE(c.PayAndOpenBox(rare, 2, {[] { return false; }, [&] { return ++paid > 0; }}));
+  EXPECT_FALSE(c.PayAndOpenBox(rare, 0, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_FALSE(c.PayAndOpenBox(*c.Data->GetBox("BROKEN"), 1, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(c.PayAndOpenBox(rare, 2, {[] { return true; }, [&] { return ++paid > 0; }}));
+  EXPECT_EQ(opened.back(), "RARE");
+  EXPECT_EQ(openedAmounts.back(), 2);
+  EXPECT_EQ(rewards.size(), 2u);
+  EXPECT_EQ(paid, 2);
+}
+
+// Damaged weights in a box's reward table never leave the player who opens it empty-handed.
+TEST_F(LootBoxControllerTest, OpeningABoxWhoseTableHasNegativeWeightsStillRewards) {
+  const struct {
+    const char* Name;
+    std::vector<HBPlugin::GachaItem> Entries;
+  } tables[] = {
+      {"one negative in a positive total",
+       {HBPlugin::GachaItem(Item("Resource", "SOFT", 5, 5), 40), HBPlugin::GachaItem(Item("Resource", "HARD", 1, 1), -1)}},
+      {"only negative weights", {HBPlugin::GachaItem(Item("Resource", "SOFT", 5, 9), -2)}},
+  };
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.Name);
+    auto config = MakeConfig();
+    config->GACHAData.Boxes[1] = HBPlugin::BoxData{"G_COMMON", table.Entries};
+    config->OnEnable();
+    LootBoxController& c = Start(config);
+    opened.clear();
+    UnlockingCommonBox(c);
+    c.SpeedUp(0, kCommonSeconds);
+    ASSERT_TRUE(c.OpenSlot(0));
+    ASSERT_EQ(rewards.size(), 3u) << "one reward per draw";
+    for (const Item& reward : rewards) EXPECT_EQ(reward, Item("Resource", "SOFT", 5, 0));
+  }
 }
 
 TEST_F(LootBoxControllerTest, BoxActionDoesTheOneStepThatSuitsTheState) {
@@ -464,13 +644,139 @@ TEST_F(LootBoxControllerTest, SavedSlotsAreReconciledWithTheTemplate) {
   EXPECT_EQ(c.GetMyBox(4)->OpenConditions.MaxAmount, 7200);
 }
 
-TEST_F(LootBoxControllerTest, ATemplateWithAnotherSlotCountDiscardsTheSavedBoxes) {
+// A supply box found waiting (NONE or IDLE) at start-up starts unlocking at once, from now; one
+// already unlocking keeps its start.
+TEST_F(LootBoxControllerTest, StartUpStartsWaitingSupplyBoxes) {
+  const struct {
+    EState Saved;
+    EState After;
+    engine::DateTime Start;
+  } cases[] = {
+      {EState::NONE, EState::OPENING, At(10)},
+      {EState::IDLE, EState::OPENING, At(10)},
+      {EState::OPENING, EState::OPENING, At(9, 58)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(HBPlugin::ToString(c.Saved));
+    FLootBoxStore saved;
+    saved.Slots.resize(4);
+    saved.Slots[kSupplySlot] = CatalogueBox("SUPPLY_CRATE", kSupplySeconds, "G_SUPPLY", 2);
+    saved.Slots[kSupplySlot]->State = c.Saved;
+    if (c.Saved == EState::OPENING) saved.Slots[kSupplySlot]->TimeLabel = At(9, 58);
+    // An ordinary box waiting is the player's to start.
+    saved.Slots[0] = CatalogueBox("Common", kCommonSeconds, "G_COMMON", 3);
+    saved.Slots[0]->State = EState::IDLE;
+    HBPlugin::Persistence::SaveEncrypted("LootBoxesKey", saved);
+
+    LootBoxController& c2 = Start();
+    const FLootBox& supply = *c2.GetMyBox(kSupplySlot);
+    EXPECT_EQ(supply.State, c.After);
+    EXPECT_EQ(supply.TimeLabel, c.Start);
+    EXPECT_EQ(c2.GetMyBox(0)->State, EState::IDLE);
+    EXPECT_EQ(Stored(), c2.PlayerBoxes) << "the start is saved";
+  }
+}
+
+std::optional<FLootBoxStore> Backup(int n) {
+  return HBPlugin::Persistence::GetEncrypted<std::optional<FLootBoxStore>>(
+      std::string("LootBoxesKey") + LootBoxController::kBackupInfix + std::to_string(n), std::nullopt);
+}
+
+// A template that gains slots must not cost the player the boxes they had: the stored record is
+// kept under a numbered key, and the boxes move into the new slots keeping their progress.
+TEST_F(LootBoxControllerTest, ATemplateWithMoreSlotsKeepsABackupAndCarriesTheBoxesOver) {
   LootBoxController& first = Start();
-  first.AddBox("RARE");
+  ASSERT_EQ(first.AddBox("RARE"), 0);
+  ASSERT_EQ(first.AddBox("COMMON"), 1);
+  first.SetIdle(1);
+  ASSERT_TRUE(first.StartOpen(1));
+  clock->Advance(engine::TimeSpan::FromMinutes(10));
+  const FLootBoxStore before = first.PlayerBoxes;
+  const std::string storedText = engine::Prefs::GetString("LootBoxesKey_cr");
+
   LootBoxController& c = Start(MakeConfig(5));
   EXPECT_EQ(tw.Log().Count("Init new Loot boxes store for player!", engine::LogLevel::Warning), 2);
-  EXPECT_EQ(c.PlayerBoxes.Slots.size(), 5u);
-  EXPECT_EQ(c.GetMyBox(0), nullptr);
+  EXPECT_EQ(tw.Log().Count("the saved record is kept under 'LootBoxesKey_slots-1'", engine::LogLevel::Warning), 1);
+  ASSERT_EQ(c.PlayerBoxes.Slots.size(), 5u);
+  ASSERT_NE(c.GetMyBox(0), nullptr);
+  ASSERT_NE(c.GetMyBox(1), nullptr);
+  EXPECT_EQ(*c.GetMyBox(0), *before.Slots[0]) << "the new box, as it was";
+  EXPECT_EQ(*c.GetMyBox(1), *before.Slots[1]) << "the unlocking box keeps its start";
+  EXPECT_EQ(c.GetMyBox(1)->TimeLabel, At(10));
+  EXPECT_EQ(c.GetMyBox(2), nullptr);
+  EXPECT_EQ(c.GetMyBox(4), nullptr);
+  ASSERT_NE(c.GetMyBox(kSupplySlot), nullptr);
+  EXPECT_EQ(c.GetMyBox(kSupplySlot)->State, EState::READY_TO_OPEN) << "the template's supply slot is filled anew";
+
+  EXPECT_EQ(engine::Prefs::GetString("LootBoxesKey_slots-1_cr"), storedText) << "kept as it was stored";
+  EXPECT_EQ(Backup(1), before) << "and readable with the ordinary record helpers";
+  EXPECT_EQ(Stored(), c.PlayerBoxes);
+}
+
+// A template that loses slots keeps what fits, names what did not, and each change of the slot
+// count adds a backup without touching the earlier ones.
+TEST_F(LootBoxControllerTest, ATemplateWithFewerSlotsKeepsWhatFitsAndNumbersEveryBackup) {
+  LootBoxController& first = Start();
+  ASSERT_EQ(first.AddBox("RARE"), 0);
+  ASSERT_EQ(first.AddBox("COMMON"), 1);
+  ASSERT_EQ(first.AddBox("RARE"), 2);
+  const FLootBoxStore fourSlots = first.PlayerBoxes;
+
+  LootBoxController& two = Start(MakeConfig(2));
+  ASSERT_EQ(two.PlayerBoxes.Slots.size(), 2u);
+  EXPECT_EQ(two.GetMyBox(0)->UID, "RARE");
+  EXPECT_EQ(two.GetMyBox(1)->UID, "Common");
+  EXPECT_EQ(tw.Log().Count("1 saved boxes found no slot in the new template ('RARE')", engine::LogLevel::Warning),
+            1);
+  EXPECT_EQ(Backup(1), fourSlots);
+  const FLootBoxStore twoSlots = two.PlayerBoxes;
+
+  LootBoxController& three = Start(MakeConfig(3));
+  EXPECT_EQ(Backup(1), fourSlots) << "an earlier backup is never overwritten";
+  EXPECT_EQ(Backup(2), twoSlots);
+  EXPECT_FALSE(Backup(3).has_value());
+  EXPECT_EQ(three.GetMyBox(0)->UID, "RARE");
+  EXPECT_EQ(three.GetMyBox(1)->UID, "Common");
+  EXPECT_EQ(three.GetMyBox(2), nullptr);
+}
+
+// Start-up with a template of thousands of slots: a new store, a restart over it, and a change of
+// slot count carrying boxes over all give the full result (the time it takes is in the bench).
+TEST_F(LootBoxControllerTest, ATemplateOfThousandsOfSlotsStartsWithEverySlotRight) {
+  constexpr size_t kSlots = 2000;
+  const auto manySlots = [](size_t slots) {
+    auto config = MakeConfig();
+    config->StoreSettings.Slots.assign(slots, std::nullopt);
+    FLootBox supply;
+    supply.UID = "SUPPLY_CRATE";
+    for (size_t i = 3; i < slots; i += 4) config->StoreSettings.Slots[i] = supply;
+    config->OnEnable();
+    return config;
+  };
+  const auto countIn = [](const LootBoxController& c, EState state) {
+    int n = 0;
+    for (const auto& slot : c.PlayerBoxes.Slots) n += (!FLootBoxStore::IsFree(slot) && slot->State == state) ? 1 : 0;
+    return n;
+  };
+
+  LootBoxController& first = Start(manySlots(kSlots));
+  ASSERT_EQ(first.PlayerBoxes.Slots.size(), kSlots);
+  EXPECT_EQ(countIn(first, EState::READY_TO_OPEN), 500) << "every supply box handed out ready";
+  EXPECT_EQ(first.FreeSlotsAmount(), 1500);
+  for (int i = 0; i < 20; ++i) ASSERT_GE(first.AddBox("RARE"), 0);
+  EXPECT_EQ(Stored(), first.PlayerBoxes);
+
+  LootBoxController& again = Start(manySlots(kSlots));
+  EXPECT_EQ(countIn(again, EState::READY_TO_OPEN), 500);
+  EXPECT_EQ(countIn(again, EState::NEW), 20);
+  EXPECT_EQ(Stored(), again.PlayerBoxes);
+
+  LootBoxController& grown = Start(manySlots(kSlots + 400));
+  EXPECT_EQ(countIn(grown, EState::READY_TO_OPEN), 600);
+  EXPECT_EQ(countIn(grown, EState::NEW), 20) << "every box carried over";
+  EXPECT_EQ(grown.FreeSlotsAmount(), 1800 - 20);
+  EXPECT_EQ(Backup(1)->Slots.size(), kSlots);
+  EXPECT_EQ(Stored(), grown.PlayerBoxes);
 }
 
 TEST_F(LootBoxControllerTest, ASupplySlotNamingAMissingBoxStaysFreeButKeepsItsPlace) {

@@ -1,12 +1,15 @@
 #include "framework/persistence/Persistence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,7 @@ struct DamageCase {
   /// Spoils the stored record; returns the text expected in the backup.
   std::string (*Spoil)();
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
 
 const DamageCase kDamageCases[] = {
     {"NotBase64",
@@ -335,6 +339,85 @@ TEST_F(PersistenceTest, RecordWithUnusableFieldsKeepsTheRestAndATextCopy) {
   EXPECT_GE(ErrorsNaming("Version"), 1);
 }
 
+// A second damage of the same record must not cost the backup of the first: after the key
+// setting changed and changed back, or an identifier lost twice, both texts are still there.
+TEST_F(PersistenceTest, EachDamageOfARecordGetsItsOwnBackupAndNoneIsReplaced) {
+  Persistence::SaveEncrypted("Inventory", SampleInventory());
+  const std::string real = engine::Prefs::GetString("Inventory_cr");
+
+  // 1. The key setting changes: the real record is kept aside, a default is saved under the new key.
+  Persistence::Configure({"ZZZZZZZZZZZ"});
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SavedInventory{});
+  Persistence::SaveEncrypted("Inventory", SavedInventory{});
+  const std::string defaultUnderNewKey = engine::Prefs::GetString("Inventory_cr");
+
+  // 2. It changes back: now the default written under the other key is the damaged one.
+  Persistence::Configure({std::string(Persistence::kFallbackKeySuffix)});
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SavedInventory{});
+  // Reading the same damage again keeps no second copy of it.
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SavedInventory{});
+
+  EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad"), real) << "the real data's backup is never replaced";
+  EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad-2"), defaultUnderNewKey);
+  EXPECT_FALSE(engine::Prefs::HasKey("Inventory_cr_bad-3"));
+  EXPECT_GE(ErrorsNaming("kept under 'Inventory_cr_bad-2'"), 1);
+  const auto recovered = HBPlugin::XOREncryption::Decrypt(real, Persistence::CryptoKey());
+  ASSERT_TRUE(recovered.has_value());
+  EXPECT_EQ(*recovered, kSampleJson);
+}
+
+// A short record XOR a wrong key often still reads as another valid value (level 5 read as 0, 4
+// or 7): with a new identifier, no old record may be decoded at all.
+TEST_F(PersistenceTest, ANewIdentifierMovesEveryRecordToItsBackupBeforeAnyRead) {
+  int misreads = 0;
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(trial);
+    engine::Prefs::DeleteAll();
+    world.Log().Clear();
+    Persistence::SaveEncrypted("LeagueLevel", int32_t{5});
+    Persistence::SaveEncrypted("Inventory", SampleInventory());
+    const std::string level = engine::Prefs::GetString("LeagueLevel_cr");
+    const std::string inventory = engine::Prefs::GetString("Inventory_cr");
+    engine::Prefs::DeleteKey("MB280XGHJ");
+
+    const int32_t read = Persistence::GetEncrypted<int32_t>("LeagueLevel", -1);
+    if (read != -1) ++misreads;
+    EXPECT_FALSE(engine::Prefs::HasKey("LeagueLevel_cr"));
+    EXPECT_FALSE(engine::Prefs::HasKey("Inventory_cr"));
+    EXPECT_EQ(engine::Prefs::GetString("LeagueLevel_cr_bad"), level);
+    EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad"), inventory);
+    const engine::LogEntry* line = world.Log().Find("2 stored records were written with the old one");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Level, engine::LogLevel::Error);
+    EXPECT_NE(line->Message.find("record 'LeagueLevel' to 'LeagueLevel_cr_bad'"), std::string::npos) << line->Message;
+  }
+  EXPECT_EQ(misreads, 0) << "old records read as some value under the new key";
+}
+
+TEST_F(PersistenceTest, AStoredNullWhereAValueBelongsIsReadAsTheDefaultAndKept) {
+  Persistence::InstallId();
+  const std::string json = R"({"Version":3,"Owner":"Kim","Best":1,"Items":[{"Type":"Resource","UID":"SOFT",)"
+                           R"("Amount":null,"MaxAmount":0}],"SavedAt":null,"Spare":null})";
+  const std::string stored = HandEncrypt(json);
+  engine::Prefs::SetString("Inventory_cr", stored);
+
+  const SavedInventory read = Persistence::GetEncrypted("Inventory", SavedInventory{});
+  ASSERT_EQ(read.Items.size(), 1u);
+  EXPECT_EQ(read.Items[0].Amount, 0);
+  EXPECT_EQ(read.Owner, "Kim");
+  EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad"), stored);
+  EXPECT_GE(ErrorsNaming("Items[0].Amount: null where a value belongs"), 1);
+  EXPECT_GE(ErrorsNaming("SavedAt: null"), 1);
+  EXPECT_EQ(ErrorsNaming("Spare"), 0) << "null is the stored form of an absent optional";
+}
+
+TEST_F(PersistenceTest, AGoodRecordKeepsNoBackup) {
+  Persistence::SaveEncrypted("Inventory", SampleInventory());
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SampleInventory());
+  EXPECT_FALSE(engine::Prefs::HasKey("Inventory_cr_bad"));
+  EXPECT_EQ(world.Log().Count("Persistence"), 0);
+}
+
 // ---- the key setting --------------------------------------------------------------------------
 
 class TempFolder {
@@ -375,6 +458,7 @@ struct SettingsCase {
   const char* Suffix;
   const char* LogText;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.Name; }
 
 const SettingsCase kSettingsCases[] = {
     {"Good", R"({"KeySuffix":"AbCdEfGhIjK"})", true, "AbCdEfGhIjK", nullptr},
@@ -408,6 +492,39 @@ TEST_P(SettingsTest, FileOrLoggedFallback) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsTest, ::testing::ValuesIn(kSettingsCases),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+// The settings file replaced by something that is not a file used to abort the start (a folder)
+// or hang it (a FIFO, a link to /dev/zero).
+TEST_F(PersistenceTest, SettingsThatAreNotAFileFallBackWithoutBlocking) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* LogText;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "is a directory"},
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a FIFO"},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "is a device"},
+      {"huge",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << "{}";
+         std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
+       },
+       "is larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "Persistence.json";
+    c.Make(file);
+    world.Log().Clear();
+    Persistence::Configure({std::string(11, 'X')});
+    EXPECT_FALSE(Persistence::LoadSettings(file));
+    EXPECT_EQ(Persistence::Settings().KeySuffix, Persistence::kFallbackKeySuffix);
+    EXPECT_EQ(world.Log().Count(c.LogText, engine::LogLevel::Error), 1);
+  }
+}
 
 TEST_F(PersistenceTest, InstallIdentifierIsMadeOnceAndKept) {
   EXPECT_FALSE(engine::Prefs::HasKey("MB280XGHJ"));

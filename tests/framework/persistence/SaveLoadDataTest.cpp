@@ -1,6 +1,7 @@
 #include "framework/persistence/SaveLoadData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,19 @@ TEST_F(SaveLoadDataTest, FilesInFolders) {
   Write("blocker", "x");
   EXPECT_FALSE(SaveLoadData::SaveBytesToFile("f", root / "blocker", bytes, ".bin"));
   EXPECT_TRUE(world.Log().Contains("could not create"));
+}
+
+TEST_F(SaveLoadDataTest, ReadersRefuseWhatIsNotARegularFileWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((root / "pipe.txt").c_str(), 0644), 0);
+  fs::create_directories(root / "folder.txt");
+  fs::create_symlink("/dev/zero", root / "zero.txt");
+  for (const char* name : {"pipe", "folder", "zero"}) {
+    SCOPED_TRACE(name);
+    world.Log().Clear();
+    EXPECT_FALSE(SaveLoadData::LoadTextFile(root / (std::string(name) + ".txt")).has_value());
+    EXPECT_TRUE(world.Log().Contains("not a file")) << "the reason is logged";
+    EXPECT_FALSE(SaveLoadData::LoadBytesFromFile(name, root, ".txt").has_value());
+  }
 }
 
 TEST_F(SaveLoadDataTest, ObjectsAsJsonFiles) {

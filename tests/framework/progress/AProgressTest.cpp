@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ struct ReportCase {
   std::vector<std::string> Rewards;
   bool NoList;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.Name; }
 
 // Levels at 0, 10, 30, 60, 100; level 3 has no reward.
 const ReportCase kReportCases[] = {

@@ -479,3 +479,31 @@ TEST_F(ATaskMasterTest, ConfigurationTablesSkipDisabledAndReportDuplicates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A configuration without road levels is a fault of the configuration, not of the player's data:
+// the stored road progress must come through a start and a save untouched.
+TEST_F(ATaskMasterTest, AnEmptyRewardRoadInTheConfigurationNeverRewritesStoredRoadProgress) {
+  HBPlugin::Persistence::SaveEncrypted("TaskRoad_Progress", int32_t{17});
+  HBPlugin::Persistence::SaveEncrypted("TaskRoad_Level", int32_t{1});
+  HBPlugin::Persistence::SaveEncrypted("TaskRoad_RwdIndex", int32_t{0});
+  auto config = MakeConfig();
+  config->RewardRoadConfig.Levels.clear();
+  config->OnEnable();
+  ATaskMaster& master = Start(config);
+  EXPECT_EQ(tw.Log().Count("reward road has no levels", engine::LogLevel::Error), 1);
+  EXPECT_EQ(master.SaveData->RewardRoad, nullptr);
+  EXPECT_FALSE(master.ClaimRewardRoad(0));
+  master.Save();
+  EXPECT_EQ(HBPlugin::Persistence::GetEncrypted<int32_t>("TaskRoad_Progress", -9), 17);
+  EXPECT_EQ(HBPlugin::Persistence::GetEncrypted<int32_t>("TaskRoad_Level", -9), 1);
+  EXPECT_EQ(HBPlugin::Persistence::GetEncrypted<int32_t>("TaskRoad_RwdIndex", -9), 0);
+
+  // Mended, the road picks the stored progress up again.
+  ATaskMaster& mended = Start();
+  ASSERT_NE(mended.SaveData->RewardRoad, nullptr);
+  EXPECT_EQ(mended.SaveData->RewardRoad->CurrentAmount, 17);
+}
+
+}  // namespace

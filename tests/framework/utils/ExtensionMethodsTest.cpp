@@ -1,19 +1,25 @@
 #include "framework/utils/ExtensionMethods.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "support/TestWorld.h"
 
 namespace HBPlugin {
@@ -297,3 +303,128 @@ TEST(ExtensionMethodsScreenTest, OnScreenWithOffsetsAndCanvasCoords) {
 }
 
 }  // namespace
+
+// ---- sprite loading -------------------------------------------------------------------------
+
+namespace HBPlugin {
+namespace {
+
+enum class SpriteWay { Routine, Callback };
+enum class SpriteEvent { Loads, AddressMissing, LoadFails, ImageDestroyedFirst, HostStoppedFirst };
+
+struct SpriteCase {
+  const char* Name;
+  SpriteWay Way;
+  SpriteEvent Event;
+  friend void PrintTo(const SpriteCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+/// The panel whose routine loads the image's sprite (the image sits on a child object).
+class SpriteHost : public engine::Component {};
+
+class ExtensionMethodsSpriteTest : public ::testing::TestWithParam<SpriteCase> {
+ protected:
+  ExtensionMethodsSpriteTest() {
+    root = std::filesystem::temp_directory_path() /
+           ("qv_sprite_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "LootBox");
+    // A PNG header is all the headless registry reads of a sprite: 16 x 8 pixels.
+    std::ofstream(root / "LootBox" / "CommonBox.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x08", 24);
+    Registry().SetRoot(root);
+  }
+  ~ExtensionMethodsSpriteTest() override { std::filesystem::remove_all(root); }
+
+  engine::AssetRegistry& Registry() { return engine::AssetRegistry::Of(tw.World()); }
+
+  qvtest::TestWorld tw;
+  std::filesystem::path root;
+};
+
+TEST_P(ExtensionMethodsSpriteTest, SetsTheSpriteOnlyWhenTheLoadSucceeds) {
+  const SpriteCase& c = GetParam();
+  constexpr const char* kAddress = "LootBox/CommonBox.png";
+  const std::string address = c.Event == SpriteEvent::AddressMissing ? "LootBox/NoSuchBox.png" : kAddress;
+  if (c.Event == SpriteEvent::LoadFails) Registry().ForceFailure(kAddress, "unreadable");
+  Registry().SetLatency(address, {3, 0.0f});
+
+  engine::GameObject* panel = engine::GameObject::Create("Panel");
+  SpriteHost* host = panel->AddComponent<SpriteHost>();
+  engine::GameObject* icon = engine::GameObject::Create("Icon", panel);
+  engine::Ref<engine::Image> image(icon->AddComponent<engine::Image>());
+  auto previous = std::make_shared<engine::Sprite>();
+  previous->Name = "Previous";
+  image->SetSprite(previous);
+
+  if (c.Way == SpriteWay::Routine) {
+    host->StartRoutine(ExtensionMethods::LoadSprite(image, address));
+  } else {
+    ExtensionMethods::LoadSpriteAsync(image.Get(), address);
+  }
+  EXPECT_EQ(image->SpriteName(), "Previous") << "nothing arrives inside the call";
+  tw.Step();
+  if (c.Event == SpriteEvent::ImageDestroyedFirst) engine::DestroyImmediate(icon);
+  if (c.Event == SpriteEvent::HostStoppedFirst) host->StopAllRoutines();
+  tw.StepFrames(6);
+
+  switch (c.Event) {
+    case SpriteEvent::Loads:
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->SpriteName(), "CommonBox");
+      EXPECT_EQ(image->GetSprite()->Width, 16);
+      break;
+    case SpriteEvent::AddressMissing:
+    case SpriteEvent::LoadFails:
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->GetSprite(), previous) << "a failed load keeps the previous sprite";
+      EXPECT_GE(tw.Log().Count(address, engine::LogLevel::Error), 1) << "the registry says why";
+      break;
+    case SpriteEvent::ImageDestroyedFirst:
+      EXPECT_FALSE(image);
+      break;
+    case SpriteEvent::HostStoppedFirst:
+      // Only the routine can be stopped; the callback way carries on and sets the sprite.
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->SpriteName(), c.Way == SpriteWay::Routine ? "Previous" : "CommonBox");
+      break;
+  }
+  EXPECT_EQ(Registry().LiveHandleCount(), 0u) << "the load's reference is released in every case";
+  EXPECT_EQ(Registry().PendingCount(), 0u);
+  if (c.Event != SpriteEvent::Loads && c.Event != SpriteEvent::HostStoppedFirst) {
+    EXPECT_EQ(Registry().CachedAssetCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionMethodsSpriteTest,
+    ::testing::Values(SpriteCase{"RoutineLoads", SpriteWay::Routine, SpriteEvent::Loads},
+                      SpriteCase{"RoutineAddressMissing", SpriteWay::Routine, SpriteEvent::AddressMissing},
+                      SpriteCase{"RoutineLoadFails", SpriteWay::Routine, SpriteEvent::LoadFails},
+                      SpriteCase{"RoutineImageDestroyedFirst", SpriteWay::Routine, SpriteEvent::ImageDestroyedFirst},
+                      SpriteCase{"RoutineStoppedFirst", SpriteWay::Routine, SpriteEvent::HostStoppedFirst},
+                      SpriteCase{"CallbackLoads", SpriteWay::Callback, SpriteEvent::Loads},
+                      SpriteCase{"CallbackAddressMissing", SpriteWay::Callback, SpriteEvent::AddressMissing},
+                      SpriteCase{"CallbackLoadFails", SpriteWay::Callback, SpriteEvent::LoadFails},
+                      SpriteCase{"CallbackImageDestroyedFirst", SpriteWay::Callback,
+                                 SpriteEvent::ImageDestroyedFirst},
+                      SpriteCase{"CallbackHostStoppedFirst", SpriteWay::Callback, SpriteEvent::HostStoppedFirst}),
+    [](const ::testing::TestParamInfo<SpriteCase>& param) { return param.param.Name; });
+
+TEST(ExtensionMethodsSpriteInputTest, NullImagesAndEmptyAddressesLoadNothing) {
+  qvtest::TestWorld tw;
+  engine::GameObject* icon = engine::GameObject::Create("Icon");
+  engine::Image* image = icon->AddComponent<engine::Image>();
+  ExtensionMethods::LoadSpriteAsync(nullptr, "LootBox/CommonBox.png");
+  ExtensionMethods::LoadSpriteAsync(image, "");
+  icon->AddComponent<SpriteHost>()->StartRoutine(ExtensionMethods::LoadSprite(nullptr, "LootBox/CommonBox.png"));
+  icon->GetComponent<SpriteHost>()->StartRoutine(ExtensionMethods::LoadSprite(image, ""));
+  tw.StepFrames(3);
+  EXPECT_EQ(engine::AssetRegistry::Of(tw.World()).PendingCount(), 0u);
+  EXPECT_EQ(engine::AssetRegistry::Of(tw.World()).LiveHandleCount(), 0u);
+  EXPECT_EQ(image->GetSprite(), nullptr);
+}
+
+}  // namespace
+}  // namespace HBPlugin

@@ -35,9 +35,10 @@ class RateUsTest : public qvtest::GameFixture {
   ~RateUsTest() override { QVUtils::ApplicationVersion = previous_; }
 
   void Battles(int count) { QV::QVGameInstance::UpdateStats(QV::Stats::TotalBattles, count, true); }
+  // Written as the popup writes it: local time, no seconds.
   void ShownHoursAgo(double hours) {
     HBPlugin::Persistence::SaveTimeToPersist(QVUtils::kLastRateUsShownPref,
-                                             engine::WallClock::LocalNow() - engine::TimeSpan::FromHours(hours), true);
+                                             engine::WallClock::LocalNow() - engine::TimeSpan::FromHours(hours), false);
   }
   int Prompts() { return tw_.Log().Count("Rate Us called"); }
 
@@ -82,6 +83,51 @@ TEST_F(RateUsTest, GateByAnswerTimeAndVersion) {
     engine::Prefs::SetInt(QVUtils::kLastRatedVersionPref, c.StoredVersion);
     ShownHoursAgo(c.HoursAgo);
     version_ = c.Version;
+    utils_->bRateUsShownThisSession = false;
+    EXPECT_EQ(utils_->RateUsCanBeShownForThisVersion(), c.Allowed);
+  }
+}
+
+TEST_F(RateUsTest, ThePromptsRecordsAreWrittenAndReadInOneFormat) {
+  tw_.WallClock().SetLocalOffset(engine::TimeSpan::FromHours(3));
+  tw_.WallClock().Advance(engine::TimeSpan::FromSeconds(37.0));  // a time with seconds
+  version_ = "1.23";
+  QVUtils::StoreRateUsShown();
+  EXPECT_EQ(engine::Prefs::GetInt(QVUtils::kLastRatedVersionPref, 0), 1'023'000);
+  EXPECT_EQ(engine::Prefs::GetString(QVUtils::kLastRateUsShownPref), "01/01/2024 03:00") << "local, to the minute";
+  const engine::DateTime shown = QVUtils::LastRateUsShown();
+  EXPECT_EQ(shown.Year(), 2024);
+  EXPECT_EQ(shown.Hour(), 3);
+  EXPECT_FALSE(tw_.Log().Contains("Error parsing Time!"));
+
+  // A version text that is not a number leaves the stored version; the time is stored anyway.
+  tw_.WallClock().Advance(engine::TimeSpan::FromHours(1));
+  version_ = "dev";
+  QVUtils::StoreRateUsShown();
+  EXPECT_EQ(QVUtils::LastRatedVersion(), 1'023'000);
+  EXPECT_EQ(QVUtils::LastRateUsShown().Hour(), 4);
+}
+
+TEST_F(RateUsTest, WhatThePopupStoresDrivesTheGate) {
+  struct Case {
+    const char* Name;
+    const char* RateType;
+    double HoursLater;
+    const char* VersionLater;
+    bool Allowed;
+  };
+  for (const Case& c : {Case{"closed, a day less a minute later", "UNSURE", 24.0 - 1.0 / 60.0, "1.23", false},
+                        Case{"closed, a day later", "UNSURE", 24.0, "1.23", true},
+                        Case{"liked, same version", "LIKE", 30.0, "1.23", false},
+                        Case{"liked, next version", "LIKE", 30.0, "1.24", true},
+                        Case{"liked, a three-part version after it", "LIKE", 30.0, "1.23.1", true}}) {
+    SCOPED_TRACE(c.Name);
+    Battles(4);
+    version_ = "1.23";
+    QVUtils::StoreRateUsShown();
+    engine::Prefs::SetString(QVUtils::kRateTypePref, c.RateType);
+    tw_.WallClock().Advance(engine::TimeSpan::FromHours(c.HoursLater));
+    version_ = c.VersionLater;
     utils_->bRateUsShownThisSession = false;
     EXPECT_EQ(utils_->RateUsCanBeShownForThisVersion(), c.Allowed);
   }

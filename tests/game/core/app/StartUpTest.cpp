@@ -12,7 +12,9 @@
 #include "game/core/app/TermsPanel.h"
 #include "game/core/config/ArcadeConfigSO.h"
 #include "game/core/config/CombatSettingsSO.h"
+#include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
+#include "game/core/config/ContentCheck.h"
 #include "game/core/profile/ProfileTestSupport.h"
 
 namespace {
@@ -108,10 +110,69 @@ TEST_F(StartUpTest, NeutralAnswersWithoutAnInstance) {
   EXPECT_EQ(QV::QVGameInstance::GetCombatSubMode(), QV::ECombatSubMode::NONE);
   EXPECT_EQ(QV::QVGameInstance::GetStat(QV::Stats::TotalBattles), 0.0f);
   EXPECT_EQ(QV::QVGameInstance::GetCurrentCombatSettings(), &quickMatch_);
-  EXPECT_NE(QV::QVGameInstance::GetUserMechData(), nullptr);
   QV::QVGameInstance::UpdateStats("X", 1, false);
   QV::QVGameInstance::Save();
   EXPECT_EQ(tw_.Prefs().SaveCount(), 0);
+}
+
+TEST_F(StartUpTest, EveryCallerKeepsTheMechItWasGiven) {
+  // Random parts numbered as they are drawn, so two draws never look alike.
+  struct DrawingRegistry : qvtest::TestMechRegistry {
+    mutable int Drawn = 0;
+    std::optional<Davud::FMechPart> GetRndPart(Davud::FMechPart::EType Type) const override {
+      Davud::FMechPart part;
+      part.UID = "DRAWN_" + std::to_string(++Drawn);
+      part.Type = Type;
+      return part;
+    }
+  } drawing;
+  Davud::ScopedMechRegistry scope(drawing);
+
+  const Davud::FMech first = QV::QVGameInstance::GetUserMechData();
+  ASSERT_TRUE(first.Base.has_value());
+  const std::string firstBase = first.Base->UID;
+  const Davud::FMech second = QV::QVGameInstance::GetUserMechData();
+  EXPECT_EQ(first.Base->UID, firstBase) << "a later call must not change an earlier caller's mech";
+  EXPECT_NE(second.Base->UID, firstBase) << "without an instance each call draws a mech of its own";
+
+  // With a profile: the caller gets the player's mech, and changing its copy leaves the record.
+  MakeInstance()->Usr->BeginPlay();
+  Davud::FMech mine = QV::QVGameInstance::GetUserMechData();
+  ASSERT_TRUE(mine.Base.has_value());
+  EXPECT_EQ(mine.Base->UID, Usr().Data.MyMech->Base->UID);
+  mine.ActiveSkin = "T_Changed_By_The_Caller";
+  EXPECT_NE(Usr().Data.MyMech->ActiveSkin, "T_Changed_By_The_Caller");
+}
+
+TEST_F(StartUpTest, AStoredModeTheGameDoesNotPlayStartsTheArcade) {
+  struct Case {
+    const char* Name;
+    int Stored;
+    ECombatMode Selected;
+    bool Warned;
+  };
+  for (const Case& c : {Case{"quick match", 0, ECombatMode::QUICK_MATCH, false},
+                        Case{"arcade", 1, ECombatMode::ARCADE, false},
+                        Case{"boss duel", 2, ECombatMode::BOSS_DUEL, false},
+                        Case{"a mode without battles", 3, ECombatMode::ARCADE, true},
+                        Case{"a value past the modes", 17, ECombatMode::ARCADE, true},
+                        Case{"a negative value", -1, ECombatMode::ARCADE, true}}) {
+    SCOPED_TRACE(c.Name);
+    tw_.Log().Clear();
+    engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, c.Stored);
+    QV::QVGameInstance* instance = MakeInstance();
+    instance->StartUp();
+    EXPECT_EQ(instance->SelectedMode, c.Selected);
+    EXPECT_EQ(tw_.Log().Contains("is not a mode the game plays"), c.Warned);
+    DestroyInstance();
+  }
+}
+
+TEST_F(StartUpTest, AnUnknownStoredModeStillLeavesTheLoadingScene) {
+  engine::Prefs::SetInt(QV::TermsPanel::kTermsAcceptedPref, 1);
+  engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, 42);
+  Launch();
+  EXPECT_EQ(Requested(), "Arena_Arcade_1");
 }
 
 TEST_F(StartUpTest, CombatAnalyticsParameters) {
@@ -192,6 +253,44 @@ TEST_F(ShippedStartUpTest, FreshStartAcceptsTermsAndRequestsTheFirstArcadeStages
   const QV::User& user = *QV::QVGameInstance::I()->Usr;
   EXPECT_TRUE(user.Data.IsValid());
   EXPECT_FALSE(tw_.Log().Contains("profile record was incomplete"));
+
+  // One box catalogue for the whole game: the slots use the registry's own.
+  QV::QVGameInstance& instance = *QV::QVGameInstance::I();
+  ASSERT_NE(QV::Configs::Get()->LootBoxes, nullptr);
+  EXPECT_EQ(instance.LBController->Data, QV::Configs::Get()->LootBoxes);
+  // The daily tasks are the game's own and hold together with its content.
+  ASSERT_NE(instance.TMaster->AllTasks, nullptr);
+  EXPECT_TRUE(instance.TMaster->AllTasks->GetPrototype("PLAY_QM") != nullptr);
+  for (const std::string& problem : QV::ContentCheck::RunTasks(*QV::Configs::Get(), *instance.TMaster->AllTasks)) {
+    ADD_FAILURE() << problem;
+  }
+  const auto shippedTasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw_, QV::QVGameInstance::kTaskConfigAddress);
+  ASSERT_NE(shippedTasks, nullptr);
+  ASSERT_EQ(instance.TMaster->AllTasks->RewardRoadConfig.Levels.size(), shippedTasks->RewardRoadConfig.Levels.size());
+  for (size_t i = 0; i < shippedTasks->RewardRoadConfig.Levels.size(); ++i) {
+    EXPECT_EQ(instance.TMaster->AllTasks->RewardRoadConfig.Levels[i].Required,
+              shippedTasks->RewardRoadConfig.Levels[i].Required);
+  }
+  // A box won in battle finds a slot (the fresh profile holds only the supply box).
+  HBPlugin::Item won("LootBox", "CommonBox", 1, 0);
+  user.Inv->Add(won, false);
+  EXPECT_GE(won.MaxAmount, 0);
+}
+
+TEST_F(ShippedStartUpTest, WithoutARegistryTheSlotsAndTasksFallBackToTheGamesOwnFiles) {
+  QV::RegisterLoadingScene(tw_.World(), false);
+  ASSERT_TRUE(tw_.World().LoadScene(QV::kLoadingScene));
+  ASSERT_TRUE(tw_.StepUntil([] { return QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->IsStartedUp(); }, 600));
+  const QV::QVGameInstance& instance = *QV::QVGameInstance::I();
+  ASSERT_NE(instance.LBController->Data, nullptr);
+  EXPECT_NE(instance.LBController->Data->GetBox("CommonBox"), nullptr);
+  ASSERT_NE(instance.TMaster->AllTasks, nullptr);
+  const auto shipped = qvtest::LoadAsset<HBPlugin::LootBoxConfigSO>(tw_, QV::QVGameInstance::kLootBoxConfigAddress);
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_EQ(instance.LBController->Data->LootBoxes.size(), shipped->LootBoxes.size());
+  for (size_t i = 0; i < shipped->LootBoxes.size(); ++i) {
+    EXPECT_EQ(instance.LBController->Data->LootBoxes[i].UID, shipped->LootBoxes[i].UID);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/core/config/CombatSettingsAsset.h"
 #include "game/core/config/CombatSettingsSO.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -84,6 +86,7 @@ struct RewardCase {
   bool WithTrack;
   std::vector<Item> Expected;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.What; }
 
 class MatchRewardTest : public testing::TestWithParam<RewardCase> {};
 
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::numeric_limits<float>::quiet_NaN(),
                    0,
                    true,
-                   {Item("Resource", "RATING", 4, 0), Item("PartGun", "G_RATTLER", 1, 0)}}));
+                   {Item("Resource", "RATING", 4, 0), Item("PartGun", "G_RATTLER", 1, 0)}}),
+    [](const testing::TestParamInfo<RewardCase>& param) { return qvtest::CaseName(param.param.What); });
 
 TEST(MatchRewardEdgeTest, TheWorkedBonusExampleAndSaturatedSums) {
   CombatSettingsSO settings;
@@ -159,6 +163,33 @@ TEST(MatchRewardEdgeTest, TheWorkedBonusExampleAndSaturatedSums) {
   ASSERT_EQ(reward.size(), 1u);
   EXPECT_EQ(reward[0].Amount, INT32_MAX);
   EXPECT_EQ(reward[0].MaxAmount, INT32_MAX);
+}
+
+// The bonus per achievement rounds every fraction up, those below one half too (1.2 gives 2,
+// where rounding to the nearest would give 1); an exact whole number stays as it is.
+TEST(MatchRewardEdgeTest, TheBonusPerAchievementRoundsEveryFractionUp) {
+  const struct {
+    float Percent;
+    int MaxAmount;
+    int Bonus;
+  } cases[] = {
+      {0.1f, 12, 2},   // 1.2
+      {0.25f, 5, 2},   // 1.25
+      {0.25f, 9, 3},   // 2.25
+      {0.25f, 6, 2},   // 1.5
+      {0.25f, 4, 1},   // 1 exactly
+      {0.25f, 12, 3},  // 3 exactly
+      {0.1f, 2, 1},    // 0.2, raised to the minimum of 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Percent << " x " << c.MaxAmount);
+    CombatSettingsSO settings;
+    settings.BonusItemRewardPercent = c.Percent;
+    std::vector<Item> list;
+    settings.AddItem(Item("Resource", "SOFT", 0, c.MaxAmount), 10, 3, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], Item("Resource", "SOFT", 10 + 3 * c.Bonus, 3 * c.Bonus));
+  }
 }
 
 TEST(MatchRewardEdgeTest, ARaisedThresholdKeepsCurrenciesBackLonger) {

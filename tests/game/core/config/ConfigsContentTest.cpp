@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/json/Json.h"
 #include "framework/tasks/TaskConfigSO.h"
+#include "game/core/app/QVGameInstance.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
 #include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
+#include "game/core/config/ConfigsData.h"
 #include "game/core/config/ContentCheck.h"
 #include "game/core/config/SupplyPointSO.h"
 #include "game/core/mech/FMech.h"
+#include "game/core/notifications/QVNotifications.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -39,15 +43,35 @@ TEST_F(ConfigsContentTest, TheWholeSetLoadsWithoutAWarningAndHoldsTogether) {
   }
   for (const std::string& problem : QV::ContentCheck::Run(*configs)) ADD_FAILURE() << problem;
 
-  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, "config/tasks/Tasks");
+  // The daily tasks the running game loads.
+  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, QV::QVGameInstance::kTaskConfigAddress);
   ASSERT_NE(tasks, nullptr);
   for (const std::string& problem : QV::ContentCheck::RunTasks(*configs, *tasks)) ADD_FAILURE() << problem;
+  // The opening-box reminders the game schedules, keyed to this catalogue.
+  const auto* notifications = engine::GameObject::Create("Notifications")->AddComponent<Notifications::QVNotifications>();
+  for (const std::string& problem :
+       QV::ContentCheck::RunNotifications(*configs, notifications->BoxReminderIds,
+                                          Notifications::QVNotifications::kFirstBoxId,
+                                          Notifications::QVNotifications::kLastBoxId)) {
+    ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(Notifications::QVNotifications::kShippedBoxCatalogueAddress,
+            std::string(QV::QVGameInstance::kLootBoxConfigAddress));
   const auto supply = qvtest::LoadAsset<QV::SupplyPointSO>(tw, QV::SupplyPointSO::kDefaultAddress);
   ASSERT_NE(supply, nullptr);
   for (const std::string& problem : QV::ContentCheck::RunSupplyPoint(*supply)) ADD_FAILURE() << problem;
   for (const engine::LogEntry& entry : tw.Log().Entries()) {
     EXPECT_LT(entry.Level, engine::LogLevel::Warning) << entry.Message;
   }
+}
+
+TEST_F(ConfigsContentTest, TheGameHasOneBoxCatalogue) {
+  // The loot-box slots fall back to the same file the registry names, so a box granted anywhere
+  // (battles, tracks, leagues, shop, sales, tasks) is one the slots know.
+  const auto registryFile = qvtest::LoadAsset<QV::ConfigsData>(tw, Configs::kContentAddress);
+  ASSERT_NE(registryFile, nullptr);
+  EXPECT_EQ(registryFile->LootBoxes, QV::QVGameInstance::kLootBoxConfigAddress);
+  EXPECT_EQ(QV::QVGameInstance::kTaskConfigAddress, std::string("config/tasks/Tasks"));
 }
 
 TEST_F(ConfigsContentTest, EveryModeHasSettingsWithScenesToDrawFrom) {
@@ -192,7 +216,7 @@ TEST_F(ConfigsContentTest, EveryTextKeyTheContentNamesHasEnglishAndRussianText) 
     keys.insert("SID_" + difficulty.SpriteUID);
     for (const QV::ArcadeChapter& chapter : difficulty.Chapters) keys.insert("SID_" + chapter.SpriteUID);
   }
-  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, "config/tasks/Tasks");
+  const auto tasks = qvtest::LoadAsset<HBPlugin::TaskConfigSO>(tw, QV::QVGameInstance::kTaskConfigAddress);
   ASSERT_NE(tasks, nullptr);
   for (const HBPlugin::FTask& task : tasks->AllTasks) keys.insert("SID_TASK_" + task.UID);
 

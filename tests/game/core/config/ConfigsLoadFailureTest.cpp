@@ -13,6 +13,7 @@
 #include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
 #include "game/core/config/ContentCheck.h"
+#include "game/core/notifications/QVNotifications.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -249,6 +250,28 @@ TEST(ContentCheckTest, EveryIdentifierThatLeadsNowhereIsReported) {
          c.Leagues->Leagues[1].Asset = renamed;
        },
        "the track's Key must be \"League_2\""},
+      // Boxes are granted from six places; each must name a box of the one catalogue (these
+      // UIDs are the framework sample's, which the game does not ship).
+      {"a battle reward box the catalogue lacks",
+       [](Configs& c) { c.QMConfig->Easy->CombatReward.push_back(Item("LootBox", "COMMON", 1, 1)); },
+       "CombatReward[2]: the loot box 'COMMON' is unknown"},
+      {"a performance-track box the catalogue lacks",
+       [](Configs& c) {
+         auto track = std::make_shared<HBPlugin::ProgressConfigSO>(*c.QMConfig->Easy->PerfomanceReward.Asset);
+         track->Levels[0].Reward = Item("LootBox", "LEGENDARY", 1);
+         c.QMConfig->Easy->PerfomanceReward.Asset = track;
+       },
+       "PerfomanceReward.Levels[0]: the loot box 'LEGENDARY' is unknown"},
+      {"a league-road box the catalogue lacks",
+       [](Configs& c) {
+         auto league = std::make_shared<HBPlugin::ProgressConfigSO>(*c.Leagues->Leagues[0].Asset);
+         league->Levels[1].Reward = Item("LootBox", "UNCOMMON", 1);
+         c.Leagues->Leagues[0].Asset = league;
+       },
+       "Leagues.Leagues[0].Levels[1]: the loot box 'UNCOMMON' is unknown"},
+      {"a sale box the catalogue lacks",
+       [](Configs& c) { c.AllSales->AllSales[0].SalesContent.push_back(Item("LootBox", "MYTHIC", 1)); },
+       "the loot box 'MYTHIC' is unknown"},
       {"a shop box that does not exist",
        [](Configs& c) { c.ShopSettings->ShopItems[0].ItemWithPrice.Data = Item("LootBox", "MysteryBox", 1); },
        "the loot box 'MysteryBox' is unknown"},
@@ -278,6 +301,38 @@ TEST(ContentCheckTest, EveryIdentifierThatLeadsNowhereIsReported) {
     });
     EXPECT_TRUE(reported) << c.What << ": expected \"" << c.Reported << "\" among " << problems.size() << " problems"
                           << (problems.empty() ? "" : ", the first: " + problems.front());
+  }
+}
+
+TEST(ContentCheckTest, BoxRemindersThatLeadNowhereOrCollideAreReported) {
+  using Ids = std::vector<Notifications::BoxReminderId>;
+  const auto shipped = Notifications::QVNotifications::ShippedBoxReminderIds();
+  const auto with = [&shipped](const std::function<void(Ids&)>& change) {
+    Ids ids = shipped;
+    change(ids);
+    return ids;
+  };
+  const struct {
+    const char* What;
+    Ids Table;
+    const char* Reported;
+  } cases[] = {
+      {"the example UID of an old catalogue", with([](Ids& ids) { ids[0].UID = "SUPPLY_1"; }),
+       "the loot box 'SUPPLY_1' is unknown"},
+      {"a shipped box left without an id", with([](Ids& ids) { ids.pop_back(); }),
+       "the loot box 'LegendaryBox' has no reminder id of its own"},
+      {"two boxes on one id", with([](Ids& ids) { ids[1].Id = ids[2].Id; }), "so one reminder would replace the other"},
+      {"an id among the other reminders", with([](Ids& ids) { ids[3].Id = 12; }), "is outside 6..11"},
+      {"one box named twice", with([](Ids& ids) { ids.push_back({ids[0].UID, 8}); }), "the box has an id already"},
+  };
+  qvtest::TestWorld tw;
+  Configs* configs = qvtest::LoadRegistry(tw);
+  ASSERT_TRUE(QV::ContentCheck::RunNotifications(*configs, shipped, 6, 11).empty()) << "the shipped ids start clean";
+  for (const auto& c : cases) {
+    const std::vector<std::string> problems = QV::ContentCheck::RunNotifications(*configs, c.Table, 6, 11);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.find(c.Reported) != std::string::npos; }))
+        << c.What << ": expected \"" << c.Reported << "\" among " << problems.size() << " problems";
   }
 }
 

@@ -249,7 +249,10 @@ TEST(FMechNoRegistryTest, StartingAndRandomMechsAreEmptyWithTheFallbackSkin) {
   saved.ActiveSkin = "Anything";
   saved.ValidateParts();
   EXPECT_EQ(saved.Base->Lvl, 4);
-  EXPECT_EQ(saved.ActiveSkin, "T_Davud_Honey");
+  EXPECT_EQ(saved.ActiveSkin, "Anything") << "without a skin catalogue nothing can say the skin is gone";
+  FMech bare;
+  bare.ValidateParts();
+  EXPECT_EQ(bare.ActiveSkin, "T_Davud_Honey") << "a mech without a skin still gets one";
 }
 
 struct FakeUser {

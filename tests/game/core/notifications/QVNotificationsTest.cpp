@@ -17,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/locale/Locale.h"
+#include "framework/lootbox/LootBoxConfigSO.h"
 #include "framework/lootbox/LootBoxController.h"
 #include "framework/tasks/ATaskMaster.h"
 #include "framework/utils/TimerFormat.h"
@@ -209,6 +210,32 @@ TEST_F(QVNotificationsTest, BoxRemindersByUidAndFinishingTime) {
   EXPECT_EQ(common->ChannelId, "quorvelkeep");
 }
 
+TEST_F(QVNotificationsTest, EveryShippedBoxOpeningAtOnceGetsAReminderOfItsOwn) {
+  engine::AssetRegistry::Of(world.World()).SetRoot(QV_SOURCE_ASSETS_DIR);
+  auto handle = engine::AssetRegistry::Of(world.World())
+                    .LoadConfig<HBPlugin::LootBoxConfigSO>(QVNotifications::kShippedBoxCatalogueAddress);
+  ASSERT_TRUE(world.StepUntil([&] { return handle.IsDone(); }, 100));
+  ASSERT_TRUE(handle.Succeeded()) << handle.Error();
+  const DateTime now = world.WallClock().UtcNow();
+  std::vector<FLootBox> opening;
+  for (const FLootBox& box : handle.Result()->LootBoxes) {
+    opening.push_back(Box(box.UID, FLootBox::EState::OPENING, now, 600 + static_cast<int>(opening.size())));
+  }
+  ASSERT_GE(opening.size(), 5u);
+  QVNotifications* notifications = Make();
+  notifications->LBController = Boxes(opening);
+  notifications->Init();
+  GoToBackground();
+
+  std::vector<int> boxIds;
+  for (const LocalNotification& n : service->Scheduled()) {
+    if (n.Id >= QVNotifications::kFirstBoxId && n.Id <= QVNotifications::kReadyBoxesId) boxIds.push_back(*n.Id);
+  }
+  EXPECT_EQ(boxIds.size(), opening.size()) << "one reminder per box: none replaced another";
+  EXPECT_EQ(std::count(boxIds.begin(), boxIds.end(), QVNotifications::kReadyBoxesId), 0)
+      << "no shipped box falls back to the shared id";
+}
+
 TEST_F(QVNotificationsTest, ReadyBoxesGetOneReminderAnHourFromNow) {
   const DateTime now = world.WallClock().UtcNow();
   const struct {
@@ -286,7 +313,7 @@ TEST_F(QVNotificationsTest, ComingBackCancelsAllThirteen) {
   const DateTime now = world.WallClock().UtcNow();
   QVNotifications* notifications = Make();
   notifications->LBController = Boxes({Box("CommonBox", FLootBox::EState::OPENING, now, 600),
-                                       Box("SUPPLY_1", FLootBox::EState::OPENING, now, 600),
+                                       Box("SUPPLY_Box", FLootBox::EState::OPENING, now, 600),
                                        Box("RareBox", FLootBox::EState::READY_TO_OPEN, now, 60)});
   auto* master = engine::GameObject::Create("Tasks")->AddComponent<HBPlugin::ATaskMaster>();
   master->SaveData = HBPlugin::FUserTasks{{}, now, nullptr};

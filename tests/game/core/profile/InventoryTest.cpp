@@ -34,8 +34,8 @@ class InventoryTest : public qvtest::GameFixture {
 };
 
 TEST_F(InventoryTest, LootBoxWithEverySlotFullIsNotKeptButStillSaves) {
-  for (int i = 0; i < 3; ++i) Inv().Add(Item("LootBox", "COMMON", 1, 0), false);
-  Item extra("LootBox", "COMMON", 1, 0);
+  for (int i = 0; i < 3; ++i) Inv().Add(Item("LootBox", "CommonBox", 1, 0), false);
+  Item extra("LootBox", "CommonBox", 1, 0);
   const int before = Saves();
   Inv().Add(extra, false);
   EXPECT_EQ(extra.MaxAmount, -1);
@@ -44,7 +44,7 @@ TEST_F(InventoryTest, LootBoxWithEverySlotFullIsNotKeptButStillSaves) {
 }
 
 TEST_F(InventoryTest, LootBoxGoesToTheFirstFreeSlot) {
-  Item box("LootBox", "RARE", 1, 0);
+  Item box("LootBox", "RareBox", 1, 0);
   Inv().Add(box, false);
   EXPECT_EQ(box.MaxAmount, 1);
 }

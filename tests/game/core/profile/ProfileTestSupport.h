@@ -73,6 +73,7 @@ class TestMechRegistry : public Davud::MechRegistry {
     }
     return false;
   }
+  bool HasSkinCatalogue() const override { return !Skins.empty(); }
 };
 
 /// 500 soft, 20 hard and the first skin: a new player's inventory in these tests.
@@ -106,13 +107,13 @@ class GameFixture : public ::testing::Test {
     return handle.Shared();
   }
 
-  /// The instance's object as the loading scene makes it, its loot-box and task assets set, and
-  /// nothing started.
+  /// The instance's object as the loading scene makes it, with the game's own loot-box and task
+  /// assets, and nothing started.
   QV::QVGameInstance* MakeInstance() {
     QV::CreateGameInstance(false);
     QV::QVGameInstance* instance = QV::QVGameInstance::I();
-    instance->LBController->Data = LoadAsset<HBPlugin::LootBoxConfigSO>("config/framework/LootBoxConfig");
-    instance->TMaster->AllTasks = LoadAsset<HBPlugin::TaskConfigSO>("config/framework/TaskConfig");
+    instance->LBController->Data = LoadAsset<HBPlugin::LootBoxConfigSO>(QV::QVGameInstance::kLootBoxConfigAddress);
+    instance->TMaster->AllTasks = LoadAsset<HBPlugin::TaskConfigSO>(QV::QVGameInstance::kTaskConfigAddress);
     return instance;
   }
 

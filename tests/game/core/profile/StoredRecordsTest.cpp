@@ -64,7 +64,7 @@ TEST_F(StoredRecordsTest, ArcadeProgressHoldsExactlyTheThreeIndices) {
 TEST_F(StoredRecordsTest, RewardAddedRightBeforeAKillIsThereOnTheNextStart) {
   StartUpProfile();
   Inv().Add(Item("Resource", "SOFT", 250, 0), false);
-  Inv().Add(Item("LootBox", "COMMON", 1, 0), false);
+  Inv().Add(Item("LootBox", "CommonBox", 1, 0), false);
   // Killed here: nothing else runs, only what reached storage is left.
   tw_.RestartPrefs();
   DestroyInstance();
@@ -73,7 +73,7 @@ TEST_F(StoredRecordsTest, RewardAddedRightBeforeAKillIsThereOnTheNextStart) {
   EXPECT_EQ(Inv().GetUserItem("Resource", "SOFT")->Amount, 750);
   const HBPlugin::FLootBox* box = QV::QVGameInstance::I()->LBController->GetMyBox(1);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->UID, "COMMON");
+  EXPECT_EQ(box->UID, "CommonBox");
 }
 
 TEST_F(StoredRecordsTest, SpendingSurvivesAKillBeforeAnyOtherSave) {
@@ -111,7 +111,7 @@ TEST_F(StoredRecordsTest, ChangesSinceTheLastSaveAreKeptWhenTheAppGoesToTheBackg
 TEST_F(StoredRecordsTest, LoadingAProfileLeavesStoredLootBoxesAndTasksAlone) {
   // An earlier run left a box in slot 1, its daily tasks, and no inventory (lost or never written).
   MakeInstance()->StartUp();
-  Inv().Add(Item("LootBox", "RARE", 1, 0), false);
+  Inv().Add(Item("LootBox", "RareBox", 1, 0), false);
   const std::string tasks = engine::Prefs::GetString("DavudTasks_cr");
   ASSERT_FALSE(tasks.empty());
   DestroyInstance();
@@ -126,7 +126,27 @@ TEST_F(StoredRecordsTest, LoadingAProfileLeavesStoredLootBoxesAndTasksAlone) {
   instance->LBController->BeginPlay();
   const HBPlugin::FLootBox* box = instance->LBController->GetMyBox(1);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->UID, "RARE");
+  EXPECT_EQ(box->UID, "RareBox");
+}
+
+}  // namespace
+
+namespace {
+
+// A null where a count belongs used to read as 0 with no trace; the next save then wrote the 0.
+TEST_F(StoredRecordsTest, ANullAmountInTheStoredInventoryIsKeptAsideAndReported) {
+  StartUpProfile();
+  nlohmann::ordered_json record = ReadStoredRecord("Inventory");
+  ASSERT_TRUE(record.is_object());
+  record["Data"]["Resource"]["SOFT"]["Amount"] = nullptr;
+  ASSERT_TRUE(HBPlugin::Persistence::SaveEncryptedText(QV::Inventory::PrefsInventoryKey, record.dump()));
+  const std::string stored = engine::Prefs::GetString("Inventory_cr");
+  DestroyInstance();
+  tw_.Log().Clear();
+
+  StartUpProfile();
+  EXPECT_EQ(engine::Prefs::GetString("Inventory_cr_bad"), stored);
+  EXPECT_EQ(tw_.Log().Count("Data.Resource.SOFT.Amount: null where a value belongs", engine::LogLevel::Error), 1);
 }
 
 }  // namespace

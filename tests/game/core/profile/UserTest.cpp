@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "engine/time/Clock.h"
 #include "framework/persistence/Persistence.h"
 #include "game/core/config/ArcadeProgress.h"
@@ -254,5 +258,124 @@ TEST_F(UserLeagueTest, PassingTheLeaguesLastLevelSwitchesDuringPlay) {
   EXPECT_EQ(user.RatingProgress->Config->Key, "L2");
   EXPECT_EQ(user.RatingProgress->ClaimedReward, -1);
 }
+
+}  // namespace
+
+namespace {
+
+// A process killed during a new player's first start used to leave a mech equipping parts the
+// inventory never got: the start flushed the store once per item added.
+TEST_F(UserTest, ANewProfileIsCommittedInOneSaveHoldingEveryEquippedPart) {
+  const int before = tw_.Prefs().SaveCount();
+  QV::User& user = StartProfile();
+  EXPECT_EQ(tw_.Prefs().SaveCount(), before + 1);
+
+  // What that one save wrote is the whole profile: the next run finds every equipped part owned.
+  tw_.RestartPrefs();
+  const std::optional<FUser> stored = QV::User::LoadFUser();
+  ASSERT_TRUE(stored.has_value());
+  const std::unique_ptr<QV::Inventory> inventory = QV::Inventory::Load();
+  ASSERT_NE(inventory, nullptr);
+  for (const auto* place : {&stored->MyMech->Base, &stored->MyMech->Cockpit, &stored->MyMech->LGun}) {
+    ASSERT_TRUE(place->has_value());
+    EXPECT_TRUE(inventory->HasPart(&**place)) << (*place)->UID;
+  }
+  EXPECT_EQ(stored->Name, user.Data.Name);
+}
+
+TEST_F(UserTest, AStoredProfileThatNeedsNoRepairIsNotSavedByLoading) {
+  StoreProfile(StoredUser(), 1);
+  const int before = tw_.Prefs().SaveCount();
+  StartProfile();
+  EXPECT_EQ(tw_.Prefs().SaveCount(), before);
+}
+
+struct UnownedPartCase {
+  const char* Name;
+  /// Changes the stored mech (the inventory holds base, cockpit and left gun of the stored mech
+  /// before the change, minus `Unowned`).
+  std::function<void(Davud::FMech&)> Equip;
+  std::string Unowned;
+  /// The place's part after the repair; empty: the place is emptied.
+  std::function<const Davud::FMech::Place&(const Davud::FMech&)> PlaceOf;
+  std::string RepairedTo;
+  std::string Says;
+};
+
+class UnownedPartTest : public UserTest, public ::testing::WithParamInterface<UnownedPartCase> {};
+
+TEST_P(UnownedPartTest, IsRepairedOnLoadWithAWarningAndSaved) {
+  const UnownedPartCase& c = GetParam();
+  mech_.Add("G_TWO", Davud::FMechPart::EType::GUN);
+  mech_.Add("B_TWO", Davud::FMechPart::EType::BASE);
+  FUser user = StoredUser();
+  c.Equip(*user.MyMech);
+  QV::Inventory stored;
+  stored.AllItems.Add(Item("MechSkin", "SKIN_A", 1, 0));
+  for (const auto* place : {&user.MyMech->Base, &user.MyMech->Cockpit, &user.MyMech->LGun, &user.MyMech->Backpack}) {
+    if (*place && !(*place)->IsEmpty() && (*place)->UID != c.Unowned) stored.AllItems.Add((*place)->AsItem());
+  }
+  stored.Save();
+  Persistence::SaveEncrypted(QV::User::PrefsKey, user);
+
+  QV::User& loaded = StartProfile();
+  const Davud::FMech::Place& place = c.PlaceOf(*loaded.Data.MyMech);
+  if (c.RepairedTo.empty()) {
+    EXPECT_FALSE(place.has_value());
+  } else {
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->UID, c.RepairedTo);
+  }
+  EXPECT_EQ(tw_.Log().Count(c.Says, engine::LogLevel::Warning), 1);
+  EXPECT_EQ(tw_.Log().Count("User don't have part!"), 0) << "nothing is left unowned";
+  for (const auto* p : {&loaded.Data.MyMech->Base, &loaded.Data.MyMech->Cockpit, &loaded.Data.MyMech->Backpack,
+                        &loaded.Data.MyMech->LGun, &loaded.Data.MyMech->TGun, &loaded.Data.MyMech->RGun}) {
+    if (*p && !(*p)->IsEmpty()) {
+      EXPECT_TRUE(Inv().HasPart(&**p)) << (*p)->UID;
+    }
+  }
+  // The repair reached the store: the next start needs none.
+  tw_.RestartPrefs();
+  tw_.Log().Clear();
+  DestroyInstance();
+  StartProfile();
+  EXPECT_EQ(tw_.Log().Count("which the inventory does not hold"), 0);
+}
+
+const UnownedPartCase kUnownedPartCases[] = {
+    {"StarterGunIsGrantedAgain", [](Davud::FMech&) {}, "G_ONE",
+     [](const Davud::FMech& m) -> const Davud::FMech::Place& { return m.LGun; }, "G_ONE",
+     "equips G_ONE, which the inventory does not hold; the starter part is granted again"},
+    {"StarterBaseIsGrantedAgain", [](Davud::FMech&) {}, "B_ONE",
+     [](const Davud::FMech& m) -> const Davud::FMech::Place& { return m.Base; }, "B_ONE",
+     "equips B_ONE, which the inventory does not hold; the starter part is granted again"},
+    {"OtherGunGivesWayToTheStarterGun",
+     [](Davud::FMech& m) {
+       m.LGun->UID = "G_TWO";
+     },
+     "G_TWO", [](const Davud::FMech& m) -> const Davud::FMech::Place& { return m.LGun; }, "G_ONE",
+     "its place gets the starter part G_ONE"},
+    {"OtherBaseGivesWayToTheStarterBase",
+     [](Davud::FMech& m) {
+       m.Base->UID = "B_TWO";
+     },
+     "B_TWO", [](const Davud::FMech& m) -> const Davud::FMech::Place& { return m.Base; }, "B_ONE",
+     "its place gets the starter part B_ONE"},
+    {"BackpackWithoutAStarterIsEmptied",
+     [](Davud::FMech& m) {
+       Davud::FMechPart pack;
+       pack.UID = "P_ONE";
+       pack.Type = Davud::FMechPart::EType::BACKPACK;
+       pack.Lvl = 1;
+       m.Backpack = pack;
+     },
+     "P_ONE", [](const Davud::FMech& m) -> const Davud::FMech::Place& { return m.Backpack; }, "",
+     "equips P_ONE, which the inventory does not hold; its place is emptied"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, UnownedPartTest, ::testing::ValuesIn(kUnownedPartCases),
+                         [](const ::testing::TestParamInfo<UnownedPartCase>& param) {
+                           return std::string(param.param.Name);
+                         });
 
 }  // namespace

@@ -109,14 +109,14 @@ TEST_F(TaskKindsTest, UpgradesAndOpenedBoxesCount) {
   auto& open = Run("OpenBox", "LootBox", "Any");
   QV::QVGameInstance::OnMechPartUpgrade(Item("PartBase", "B_ONE", 0, 2));
   QV::QVGameInstance::OnMechPartUpgrade(Item("PartGun", "G_ONE", 0, 2));
-  const HBPlugin::FLootBox* box = QV::QVGameInstance::I()->LBController->Data->GetBox("COMMON");
+  const HBPlugin::FLootBox* box = QV::QVGameInstance::I()->LBController->Data->GetBox("CommonBox");
   ASSERT_NE(box, nullptr);
   QV::QVGameInstance::I()->LBController->OpenBox(*box, 3);
 
   EXPECT_EQ(Done(upgrade), 2);
   EXPECT_EQ(Done(open), 3);
   // The opened boxes' rewards reached the inventory on the way.
-  EXPECT_TRUE(tw_.Log().Contains("no lobby hub to show the reward of box COMMON"));
+  EXPECT_TRUE(tw_.Log().Contains("no lobby hub to show the reward of box CommonBox"));
 }
 
 TEST_F(TaskKindsTest, EndedKindStopsCounting) {

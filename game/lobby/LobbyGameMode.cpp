@@ -21,7 +21,7 @@ namespace QV {
 void LobbyGameMode::Start() { StartRoutine(EntryRoutine()); }
 
 engine::Routine LobbyGameMode::EntryRoutine() {
-  PreviewMech = std::make_shared<Davud::FMech>(*QVGameInstance::GetUserMechData());
+  PreviewMech = std::make_shared<Davud::FMech>(QVGameInstance::GetUserMechData());
   // A record without a skin would leave the preview undressed and the overlay up for good.
   if (PreviewMech->ActiveSkin.empty()) PreviewMech->ActiveSkin = Configs::GetDefaultSkin();
   Davud::Mech* mech = ActiveMech.Get();

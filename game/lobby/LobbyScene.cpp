@@ -46,6 +46,7 @@
 #include "game/lobby/UIRateUsPanel.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/UIUserPanel.h"
+#include "game/lobby/wardrobe/WardrobePanel.h"
 
 namespace QV {
 
@@ -382,6 +383,8 @@ void BuildLobbyScene() {
   hub->SoftT = R(softT);
   hub->RatingT = R(ratingT);
   hub->FactoryT = R(factoryT);
+
+  BuildWardrobe(*root, *hub);
 
   // The match search.
   engine::GameObject* searchObject = W::Element("MatchSearch", root, {0, 0}, {1, 1});

@@ -23,6 +23,7 @@
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/wardrobe/MechPreview.h"
+#include "game/lobby/wardrobe/UIColorDavud.h"
 
 namespace QV {
 
@@ -423,14 +424,68 @@ void WardrobePanel::Preload() {
           if (WardrobePanel* p = self.Get()) p->CalculateCanUpgradeItems();
         });
   }
+  if (::QV::UIColorDavud* skins = ColorDavud.Get()) skins->Preload();
   if (UIWardrobeTabs* tabs = Tabs.Get()) tabs->PreloadTabs(inv, false);
+  if (inv != nullptr && QVGameInstance::Exist()) {
+    inv_ = inv;
+    invOwner_ = QVGameInstance::I()->Usr;
+    inv->EventOnOtherItemChange.Add(this, &WardrobePanel::OnOtherItemChanged);
+  }
   CalculateCanUpgradeItems();
+}
+
+void WardrobePanel::OnOtherItemChanged(HBPlugin::Item& Current, int32_t, bool) {
+  if (::QV::UIColorDavud* skins = ColorDavud.Get()) skins->UpdateItem(Current);
+}
+
+bool WardrobePanel::IsColorDavudOpen() const {
+  const ::QV::UIColorDavud* skins = ColorDavud.Get();
+  return skins != nullptr && skins->bOpened;
+}
+
+void WardrobePanel::SetCardAreaShown(bool bShown) {
+  if (WardrobePart* list = ActiveWardrobePart.Get()) list->Owner().SetActive(bShown);
+  if (engine::Text* name = SelectedNameLabel.Get()) name->Owner().SetActive(bShown);
+  if (engine::Button* equip = EquipButton.Get()) equip->Owner().SetActive(bShown);
+}
+
+void WardrobePanel::OnUIColorDavudOpened() {
+  SetCardAreaShown(false);
+  if (engine::GameObject* strip = BuyTabPart.Get()) strip->SetActive(false);
+  if (UITab* tab = ActiveTab.Get()) {
+    if (engine::GameObject* back = tab->SelectedBack.Get()) back->SetActive(false);
+    if (engine::GameObject* back = tab->NotSelectedBack.Get()) back->SetActive(true);
+  }
+  if (UIWardrobeTabs* tabs = Tabs.Get()) {
+    if (engine::Text* name = tabs->TabNameLabel.Get()) name->Owner().SetActive(false);
+  }
+}
+
+void WardrobePanel::OnUIColorDavudClosed() {
+  UITab* tab = ActiveTab.Get();
+  if (LobbyGameMode* mode = Mode(); mode != nullptr && tab != nullptr) {
+    if (Davud::Mech* mech = mode->ActiveMech.Get()) mech->SwitchSelectedMaterial(tab->EType, tab->GSlot, false);
+  }
+  SetCardAreaShown(true);
+  if (tab != nullptr) {
+    if (engine::GameObject* back = tab->SelectedBack.Get()) back->SetActive(true);
+    if (engine::GameObject* back = tab->NotSelectedBack.Get()) back->SetActive(false);
+  }
+  if (UIWardrobeTabs* tabs = Tabs.Get()) {
+    if (engine::Text* name = tabs->TabNameLabel.Get()) name->Owner().SetActive(true);
+  }
+  SetTabLocked(tab != nullptr && !tab->bIsInInv);
 }
 
 void WardrobePanel::OnDestroy() {
   for (auto& ref : WardrobeParts) {
     if (WardrobePart* list = ref.Get()) list->Unsubscribe();
   }
+  const User* owner = invOwner_.Get();
+  if (inv_ != nullptr && owner != nullptr && owner->Inv.get() == inv_) {
+    inv_->EventOnOtherItemChange.Remove(this, &WardrobePanel::OnOtherItemChanged);
+  }
+  inv_ = nullptr;
   Panel::OnDestroy();
 }
 
@@ -467,6 +522,7 @@ void WardrobePanel::OnCloseStart() {
   IsOpened = false;
   if (engine::GameObject* buttons = Buttons.Get()) buttons->SetActive(false);
   if (engine::CanvasGroup* group = CGroup.Get()) group->SetInteractable(false);
+  if (::QV::UIColorDavud* skins = ColorDavud.Get()) skins->CloseOnStart();
   if (LobbyGameMode* mode = Mode()) {
     MechPreview::ResetDavud(*mode);
     MechPreview::ResetActiveSkin(*mode);
@@ -515,10 +571,11 @@ void WardrobePanel::ShowFor(int PartIdx) {
   if (UIWardrobeItem* view = SelectedView.Get()) OnItemClick(view);
   RefreshCardArea();
   SetTabLocked(tab != nullptr && !tab->bIsInInv);
+  if (::QV::UIColorDavud* skins = ColorDavud.Get()) skins->CloseOnStart();
 }
 
 void WardrobePanel::OnTabClick(int PartIndex) {
-  if (PartIndex == ActiveTabIdx) return;
+  if (PartIndex == ActiveTabIdx && !IsColorDavudOpen()) return;
   ShowFor(PartIndex);
   LobbyGameMode* mode = Mode();
   UIWardrobeTabs* tabs = Tabs.Get();

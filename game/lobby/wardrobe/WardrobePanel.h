@@ -41,6 +41,7 @@ namespace QV {
 
 class Inventory;
 class User;
+class UIColorDavud;
 class UIResView;
 class UITab;
 class WardrobePart;
@@ -174,6 +175,8 @@ class WardrobePanel : public HBPlugin::Panel {
   engine::Ref<UIResView> BuyTabResView;
   engine::Ref<engine::Text> SelectedNameLabel;
   engine::Ref<engine::Button> EquipButton;
+  /// The skins sub-panel.
+  engine::Ref<::QV::UIColorDavud> ColorDavud;
   bool IsOpened = false;
   int ActiveTabIdx = 2;
   engine::Ref<WardrobePart> ActiveWardrobePart;
@@ -195,6 +198,11 @@ class WardrobePanel : public HBPlugin::Panel {
   void SetTabLocked(bool bLocked);
   /// The equip button is interactable only for an owned part whose tab is owned and not already equipped.
   void RefreshCardArea();
+  /// The skins sub-panel opened: the list, card area and buy strip hide, the tab is drawn inactive.
+  void OnUIColorDavudOpened();
+  /// ... and closed: they show again (the strip only for a tab not owned), the tab is drawn active.
+  void OnUIColorDavudClosed();
+  bool IsColorDavudOpen() const;
 
  protected:
   void Start() override;
@@ -204,7 +212,11 @@ class WardrobePanel : public HBPlugin::Panel {
 
  private:
   void Preload();
+  void OnOtherItemChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
+  void SetCardAreaShown(bool bShown);
   bool preloaded_ = false;
+  Inventory* inv_ = nullptr;
+  engine::Ref<User> invOwner_;
 };
 
 /// Builds the wardrobe screen under the canvas root and hands it to the hub.

@@ -1,7 +1,8 @@
 // The wardrobe screen as the lobby scene places it. Paths under "LobbyCanvas/Wardrobe":
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
-//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName.
+//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName,
+//   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton.
 
 #include <array>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
+#include "game/lobby/wardrobe/UIColorDavud.h"
 #include "game/lobby/wardrobe/WardrobePanel.h"
 
 namespace QV {
@@ -132,6 +134,42 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->EquipButton = R(equip);
   engine::Button* shop = W::Button("ShopButton", buttons, {0.37f, 0.1f}, {0.63f, 0.9f}, "SID_SHOP");
   engine::Button* close = W::Button("CloseButton", buttons, {0.65f, 0.1f}, {0.95f, 0.9f}, "SID_CLOSE");
+
+  // The skins sub-panel and its tab.
+  engine::Button* skinsTab = W::Button("SkinsTab", root, {0.52f, 0.86f}, {0.62f, 0.96f}, "SID_SKINS");
+  engine::GameObject* closedState = Marker("Closed", &skinsTab->Owner(), {0, 0}, {1, 0.1f});
+  engine::GameObject* openState = Marker("Open", &skinsTab->Owner(), {0, 0.9f}, {1, 1});
+  engine::GameObject* skinsObject = W::Element("Skins", root, {0, 0.12f}, {0.5f, 0.85f});
+  auto* skins = skinsObject->AddComponent<UIColorDavud>();
+  skins->Wardrobe = R(panel);
+  skins->ActiveCloseStateGO = {R(closedState), R(openState)};
+  skins->MyContent = R(W::Element("Mine", skinsObject, {0, 0.55f}, {1, 0.9f}));
+  skins->ToBeBoughtTransform = R(W::Element("ToBuy", skinsObject, {0, 0.15f}, {1, 0.5f}));
+  skins->SelectedNameLabel = R(W::Label("Name", skinsObject, {0, 0.9f}, {1, 1}));
+  skins->SelectedMark = R(Marker("AppliedMark", skinsObject, {0.8f, 0.8f}, {1, 1}));
+  engine::GameObject* apply = W::Element("Apply", skinsObject, {0, 0}, {1, 0.13f});
+  engine::Button* applyButton = W::Button("ApplyButton", apply, {0.3f, 0.05f}, {0.7f, 0.95f}, "SID_APPLY");
+  skins->ApplyButton = R(applyButton);
+  skins->ApplyButtonText = R(applyButton->Owner().FindChild("Label")->GetComponent<engine::Text>());
+  engine::GameObject* skinPrice = W::Element("Price", &applyButton->Owner(), {0.1f, 0}, {0.9f, 1});
+  auto* skinPriceIcon = skinPrice->AddComponent<engine::Image>();
+  skinPriceIcon->SetRaycastTarget(false);
+  auto* skinPriceView = skinPrice->AddComponent<UIResView>();
+  skinPriceView->ResImage = R(skinPriceIcon);
+  skinPriceView->ResAmount = R(W::Label("Amount", skinPrice, {0.4f, 0}, {1, 1}));
+  skinPrice->SetActive(false);
+  skins->PriceView = R(skinPriceView);
+  skins->ColorDavudApply = R(apply);
+  apply->SetActive(false);
+  skinsObject->SetActive(false);
+  panel->ColorDavud = R(skins);
+  engine::Ref<UIColorDavud> skinsRef(skins);
+  skinsTab->OnClick.Add(panel, "skins", [skinsRef] {
+    if (UIColorDavud* s = skinsRef.Get()) s->OnTabClick();
+  });
+  applyButton->OnClick.Add(panel, "apply", [skinsRef] {
+    if (UIColorDavud* s = skinsRef.Get()) s->OnApplyClick();
+  });
 
   engine::Ref<UILobby> hubRef(&Hub);
   equip->OnClick.Add(panel, "equip", [panelRef] {

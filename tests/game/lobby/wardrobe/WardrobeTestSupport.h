@@ -5,7 +5,7 @@
 // Catalogue: bases B_ONE; cockpits C_ONE; guns G_ONE (common), G_TWO (rare), G_THREE (common),
 // G_LEG (legendary), G_OGO (never listed); backpacks P_TWO (rare), P_ONE (common), P_FREE (no
 // price entry). Tabs BASE, COCKPIT and GUN_L are owned from the start; BACKPACK costs 300 soft,
-// GUN_T 50 hard, GUN_R is free.
+// GUN_T 50 hard, GUN_R is free. Skins SKIN_A (the default, owned), SKIN_B and SKIN_C, 400 soft each.
 
 #include <memory>
 #include <string>
@@ -83,6 +83,7 @@ class WardrobeFixture : public LobbyFixture {
     tab("GUN_T", HBPlugin::Item("Resource", "HARD", 50, 0));
     tabs->OnEnable();
     configs_->WardrobeTabs = tabs;
+    configs_->MechSkins = Prices("MechSkin", {"SKIN_A", "SKIN_B", "SKIN_C"}, 400);
   }
 
   /// Game started, the owned tabs and any extra items added, the catalogue made, the lobby entered.

@@ -258,6 +258,34 @@ void ResetActiveSkin(LobbyGameMode& Mode) {
   mech->SetActiveSkinAsync(skin, false);
 }
 
+void OnUpgradeSuccessful(LobbyGameMode& Mode, const HBPlugin::Item& UserItem, const FMechPart& PartData) {
+  auto raise = [&](FMech& mech) {
+    if (PartData.Type == EType::GUN) {
+      for (int index : {0, -1, 1}) {
+        FMech::Place& place = *GunPlace(mech, index);
+        if (place && place->UID == UserItem.UID) {
+          place->Lvl = UserItem.MaxAmount;
+          return true;
+        }
+      }
+      return false;
+    }
+    FMech::Place* place = mech.GetPlace(PartData.Type, EMechSlot::NONE);
+    if (place == nullptr || !*place || (*place)->UID != UserItem.UID) return false;
+    (*place)->Lvl = UserItem.MaxAmount;
+    return true;
+  };
+  if (Mode.PreviewMech && raise(*Mode.PreviewMech)) {
+    if (Davud::Mech* mech = Mode.ActiveMech.Get()) {
+      mech->UpdateStatsForMech();
+      mech->Blink({1.0f, 0.85f, 0.2f, 1.0f}, 0.25f);
+    }
+  } else {
+    engine::Log::Warning("Selected Item is not on ActiveMech!");
+  }
+  if (FMech* user = UserMech()) raise(*user);
+}
+
 const FMechPart* GetGunByIndex(const LobbyGameMode& Mode, int Index) {
   return Mode.PreviewMech ? Present(GunPlace(*Mode.PreviewMech, Index)) : nullptr;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/items/Item.h"
 #include "game/core/mech/FMech.h"
 #include "game/core/mech/FMechPart.h"
 #include "game/core/mech/MechSlot.h"
@@ -56,6 +57,9 @@ bool ResetMechPart(LobbyGameMode& Mode, Davud::FMechPart::EType Type, int GunSlo
 void ResetDavud(LobbyGameMode& Mode);
 /// The preview shows the player's applied skin again.
 void ResetActiveSkin(LobbyGameMode& Mode);
+/// After an upgrade: the preview's part (when equipped there) and the player's part of that UID
+/// take the new level (UserItem.MaxAmount); the preview blinks.
+void OnUpgradeSuccessful(LobbyGameMode& Mode, const HBPlugin::Item& UserItem, const Davud::FMechPart& PartData);
 /// The preview's / the player's gun at a gun index (-1 left, 0 top, any other right).
 const Davud::FMechPart* GetGunByIndex(const LobbyGameMode& Mode, int Index);
 const Davud::FMechPart* GetUserGunByIndex(int Index);

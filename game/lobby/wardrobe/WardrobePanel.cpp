@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/locale/Locale.h"
 #include "game/core/app/QVGameInstance.h"
@@ -23,7 +24,9 @@
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/wardrobe/MechPreview.h"
+#include "game/lobby/wardrobe/AtlasPicture.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UpgradeHandler.h"
 
 namespace QV {
 
@@ -51,6 +54,12 @@ void PlaceCard(engine::GameObject& card, size_t index) {
   rect.SetAnchoredPosition({0, 0});
 }
 
+engine::GameObject* Marker(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
+  engine::GameObject* object = LobbyWidgets::Element(name, parent, min, max);
+  object->AddComponent<engine::Image>()->SetRaycastTarget(false);
+  return object;
+}
+
 }  // namespace
 
 // ---- a card -----------------------------------------------------------------------------------
@@ -60,6 +69,13 @@ void UIWardrobeItem::Init(const HBPlugin::ItemWithPrice& PriceEntry, const FMech
   Part = PartData;
   UserItem = Owned != nullptr ? *Owned : HBPlugin::Item{};
   if (IsOwned()) Part.Lvl = std::max(1, UserItem.MaxAmount);
+  AtlasPicture::Load(MainImage.Get(), AtlasPicture::Address(Price.Data.Type + "Atlas", Part.UID));
+  Refresh();
+}
+
+void UIWardrobeItem::Refresh(const HBPlugin::Item& Stored) {
+  UserItem = Stored;
+  Part.Lvl = std::max(1, Stored.MaxAmount);
   Refresh();
 }
 
@@ -96,6 +112,17 @@ void UIWardrobeItem::Refresh() {
   if (engine::Text* level = LevelLabel.Get()) {
     level->SetText(IsOwned() ? std::to_string(Part.Lvl) : std::string());
   }
+  const bool bOwned = IsOwned();
+  const bool bCanUpgrade = CardsRatio() >= 1.0f;
+  if (engine::Text* amount = AmountLabel.Get()) {
+    amount->SetText(bOwned ? std::to_string(UserItem.Amount) + "/" + std::to_string(Part.GetUpRequirements()) : std::string());
+  }
+  if (engine::Slider* slider = ProgressSlider.Get()) {
+    slider->SetValueWithoutNotify(CardsRatio());
+    slider->Owner().SetActive(bOwned && !bCanUpgrade);
+  }
+  if (engine::GameObject* ready = CanUpgradeImage.Get()) ready->SetActive(bOwned && bCanUpgrade);
+  if (engine::GameObject* locked = LockedView.Get()) locked->SetActive(!bOwned);
 }
 
 // ---- a part list ------------------------------------------------------------------------------
@@ -127,6 +154,22 @@ void WardrobePart::Preload(Inventory* Inv, std::function<void(UIWardrobeItem*)> 
     invOwner_ = QVGameInstance::I()->Usr;
     inv_->EventOnMechPartChange.Add(this, &WardrobePart::OnPartChanged);
   }
+  if (QVGameInstance::Exist()) {
+    instance_ = engine::Ref<QVGameInstance>(QVGameInstance::I());
+    instance_->EventOnMechPartUp.Add(this, &WardrobePart::OnPartUpgraded);
+  }
+}
+
+void WardrobePart::OnPartUpgraded(const HBPlugin::Item& Upgraded) {
+  if (Upgraded.Type != Davud::ExtensionMethods::GetMechPartName(EType)) return;
+  bool bFound = false;
+  for (auto& ref : AllViews) {
+    UIWardrobeItem* card = ref.Get();
+    if (card == nullptr || card->Part.UID != Upgraded.UID) continue;
+    card->Refresh(Upgraded);
+    bFound = true;
+  }
+  if (bFound && OnMechPartChange) OnMechPartChange();
 }
 
 UIWardrobeItem* WardrobePart::MakeCard(const HBPlugin::ItemWithPrice& Price, const FMechPart& Part,
@@ -155,6 +198,15 @@ UIWardrobeItem* WardrobePart::MakeCard(const HBPlugin::ItemWithPrice& Price, con
   mark->SetActive(false);
   card->EquippedMark = engine::Ref<engine::GameObject>(mark);
   card->EquippedMarkImage = engine::Ref<engine::Image>(markImage);
+  card->MainImage = engine::Ref<engine::Image>(object.GetComponent<engine::Image>());
+  card->AmountLabel = engine::Ref<engine::Text>(LobbyWidgets::Label("Cards", &object, {0, 0.1f}, {1, 0.3f}));
+  engine::GameObject* progress = LobbyWidgets::Element("Progress", &object, {0, 0}, {1, 0.1f});
+  auto* slider = progress->AddComponent<engine::Slider>();
+  slider->SetInteractable(false);
+  card->ProgressSlider = engine::Ref<engine::Slider>(slider);
+  engine::GameObject* ready = Marker("CanUpgrade", &object, {0.8f, 0.3f}, {1, 0.5f});
+  card->CanUpgradeImage = engine::Ref<engine::GameObject>(ready);
+  card->LockedView = engine::Ref<engine::GameObject>(Marker("Locked", &object, {0.4f, 0.4f}, {0.6f, 0.6f}));
   card->Init(Price, Part, Owned);
   engine::Ref<WardrobePart> self(this);
   engine::Ref<UIWardrobeItem> cardRef(card);
@@ -245,6 +297,8 @@ void WardrobePart::Unsubscribe() {
   }
   inv_ = nullptr;
   invOwner_ = {};
+  if (QVGameInstance* instance = instance_.Get()) instance->EventOnMechPartUp.Remove(this, &WardrobePart::OnPartUpgraded);
+  instance_ = {};
 }
 
 void WardrobePart::OnDestroy() { Unsubscribe(); }
@@ -405,7 +459,11 @@ void UIWardrobeTabs::SetEquippedAsSelected(int Idx, UIWardrobeItem* View) {
 
 // ---- the panel --------------------------------------------------------------------------------
 
-void WardrobePanel::Start() { Preload(); }
+void WardrobePanel::Start() {
+  Preload();
+  // Off screen and out of the way of taps until it is opened.
+  if (!IsPanelShown) Owner().SetActive(false);
+}
 
 void WardrobePanel::Preload() {
   if (preloaded_) return;
@@ -447,6 +505,7 @@ void WardrobePanel::SetCardAreaShown(bool bShown) {
   if (WardrobePart* list = ActiveWardrobePart.Get()) list->Owner().SetActive(bShown);
   if (engine::Text* name = SelectedNameLabel.Get()) name->Owner().SetActive(bShown);
   if (engine::Button* equip = EquipButton.Get()) equip->Owner().SetActive(bShown);
+  if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->Owner().SetActive(bShown);
 }
 
 void WardrobePanel::OnUIColorDavudOpened() {
@@ -539,6 +598,7 @@ void WardrobePanel::OnCloseStart() {
     if (p == nullptr) return;
     if (engine::CanvasGroup* group = p->CGroup.Get()) group->SetInteractable(true);
     p->OnCloseFinish();
+    if (!p->IsPanelShown) p->Owner().SetActive(false);
   };
   if (engine::RectTransform* rect = RT.Get()) {
     engine::DOKill(rect);
@@ -594,8 +654,9 @@ void WardrobePanel::OnItemClick(UIWardrobeItem* View) {
 }
 
 void WardrobePanel::RefreshCardArea() {
-  const UIWardrobeItem* view = SelectedView.Get();
+  UIWardrobeItem* view = SelectedView.Get();
   if (engine::Text* name = SelectedNameLabel.Get()) name->SetText(view != nullptr ? view->Part.UID : std::string());
+  if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->SetForView(view);
   engine::Button* equip = EquipButton.Get();
   if (equip == nullptr) return;
   bool bCan = false;

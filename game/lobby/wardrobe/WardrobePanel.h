@@ -34,15 +34,18 @@ class CanvasGroup;
 class GameObject;
 class Image;
 class RectTransform;
+class Slider;
 class Text;
 }  // namespace engine
 
 namespace QV {
 
 class Inventory;
+class QVGameInstance;
 class User;
 class UIColorDavud;
 class UIResView;
+class UIUpgradeHandler;
 class UITab;
 class WardrobePart;
 class WardrobePanel;
@@ -52,6 +55,12 @@ class UIWardrobeItem : public engine::Component {
  public:
   engine::Ref<engine::Text> NameLabel;
   engine::Ref<engine::Text> LevelLabel;
+  /// "{held}/{needed}" cards and their ratio, shown for owned parts.
+  engine::Ref<engine::Text> AmountLabel;
+  engine::Ref<engine::Slider> ProgressSlider;
+  engine::Ref<engine::GameObject> CanUpgradeImage;
+  engine::Ref<engine::GameObject> LockedView;
+  engine::Ref<engine::Image> MainImage;
   engine::Ref<engine::GameObject> SelectedFrame;
   engine::Ref<engine::GameObject> EquippedMark;
   engine::Ref<engine::Image> EquippedMarkImage;
@@ -72,6 +81,8 @@ class UIWardrobeItem : public engine::Component {
   bool IsEquippedMarked() const;
   bool IsSelectedMarked() const;
   void Refresh();
+  /// The player's item after a change (its cards and level).
+  void Refresh(const HBPlugin::Item& Stored);
 };
 
 class WardrobePart : public engine::Component {
@@ -102,6 +113,8 @@ class WardrobePart : public engine::Component {
 
  private:
   void OnPartChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
+  void OnPartUpgraded(const HBPlugin::Item& Upgraded);
+  engine::Ref<QVGameInstance> instance_;
   UIWardrobeItem* MakeCard(const HBPlugin::ItemWithPrice& Price, const Davud::FMechPart& Part, const HBPlugin::Item* Owned);
   void MoveToYours(UIWardrobeItem* View);
   void Layout();
@@ -177,6 +190,8 @@ class WardrobePanel : public HBPlugin::Panel {
   engine::Ref<engine::Button> EquipButton;
   /// The skins sub-panel.
   engine::Ref<::QV::UIColorDavud> ColorDavud;
+  /// The selected card's upgrade area.
+  engine::Ref<UIUpgradeHandler> UpgradeArea;
   bool IsOpened = false;
   int ActiveTabIdx = 2;
   engine::Ref<WardrobePart> ActiveWardrobePart;

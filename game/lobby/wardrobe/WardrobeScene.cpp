@@ -2,7 +2,8 @@
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
 //   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName,
-//   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton.
+//   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
+//   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>.
 
 #include <array>
 #include <string>
@@ -16,7 +17,9 @@
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
+#include "engine/ui/Slider.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UpgradeHandler.h"
 #include "game/lobby/wardrobe/WardrobePanel.h"
 
 namespace QV {
@@ -134,6 +137,39 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->EquipButton = R(equip);
   engine::Button* shop = W::Button("ShopButton", buttons, {0.37f, 0.1f}, {0.63f, 0.9f}, "SID_SHOP");
   engine::Button* close = W::Button("CloseButton", buttons, {0.65f, 0.1f}, {0.95f, 0.9f}, "SID_CLOSE");
+
+  // The selected part's upgrade area.
+  engine::GameObject* upgradeObject = W::Element("Upgrade", root, {0.55f, 0.14f}, {0.95f, 0.45f});
+  auto* upgrade = upgradeObject->AddComponent<UIUpgradeHandler>();
+  upgrade->AmountLabel = R(W::Label("Stat", upgradeObject, {0, 0.85f}, {0.5f, 1}));
+  engine::GameObject* owned = W::Element("Owned", upgradeObject, {0, 0}, {1, 0.85f});
+  upgrade->OwnedElements = R(owned);
+  upgrade->AmountToBeLabel = R(W::Label("StatNext", owned, {0.5f, 0.8f}, {1, 1}));
+  engine::GameObject* upSlider = W::Element("Slider", owned, {0, 0.6f}, {1, 0.75f});
+  auto* upSliderC = upSlider->AddComponent<engine::Slider>();
+  upSliderC->SetInteractable(false);
+  upgrade->UpgradeSlider = R(upSliderC);
+  upgrade->SliderLabel = R(W::Label("Cards", upSlider, {0, 0}, {1, 1}));
+  engine::Button* upButton = W::Button("UpgradeButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
+  upgrade->UpgradeButton = R(upButton);
+  engine::GameObject* upPrice = W::Element("Price", &upButton->Owner(), {0.5f, 0}, {1, 0.5f});
+  auto* upPriceIcon = upPrice->AddComponent<engine::Image>();
+  upPriceIcon->SetRaycastTarget(false);
+  auto* upPriceView = upPrice->AddComponent<UIResView>();
+  upPriceView->ResImage = R(upPriceIcon);
+  upPriceView->ResAmount = R(W::Label("Amount", upPrice, {0.4f, 0}, {1, 1}));
+  upgrade->UpgradeResView = R(upPriceView);
+  engine::Button* adButton = W::Button("AdButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
+  adButton->Owner().SetActive(false);
+  upgrade->UpgradeForAdButton = R(adButton);
+  panel->UpgradeArea = R(upgrade);
+  engine::Ref<UIUpgradeHandler> upgradeRef(upgrade);
+  upButton->OnClick.Add(upgrade, "upgrade", [upgradeRef] {
+    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnUpgradeClick(false);
+  });
+  adButton->OnClick.Add(upgrade, "ad", [upgradeRef] {
+    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnAdClick();
+  });
 
   // The skins sub-panel and its tab.
   engine::Button* skinsTab = W::Button("SkinsTab", root, {0.52f, 0.86f}, {0.62f, 0.96f}, "SID_SKINS");

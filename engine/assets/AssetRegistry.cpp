@@ -370,6 +370,25 @@ bool AssetRegistry::Resolve(const std::string& address, AssetKind kind, fs::path
     error = what + "it is mapped to " + Quoted(path.string()) + ", which is not a file";
     return false;
   }
+  // A sprite of an atlas, "<Atlas>[<Name>]", is the file <Atlas>/<Name> (one file per sprite).
+  if (kind == AssetKind::Sprite) {
+    const size_t open = address.find('[');
+    if (open != std::string::npos && open > 0 && address.size() > open + 2 && address.back() == ']') {
+      const std::string atlas = address.substr(0, open);
+      const std::string name = address.substr(open + 1, address.size() - open - 2);
+      if (name.find_first_of("[]/\\") != std::string::npos || name == "." || name == ".." ||
+          LeavesRoot(fs::path(atlas))) {
+        error = what + "an atlas address is <atlas>[<name>] with a plain name under " + Quoted(root_.string());
+        return false;
+      }
+      for (std::string_view extension : extensions) {
+        path = root_ / atlas / (name + std::string(extension));
+        if (fs::is_regular_file(path, ec)) return true;
+      }
+      error = what + "the atlas " + Quoted(atlas) + " has no sprite " + Quoted(name);
+      return false;
+    }
+  }
   const fs::path relative(address);
   if (address.empty() || LeavesRoot(relative)) {
     error = what + "an address must name a place under " + Quoted(root_.string());

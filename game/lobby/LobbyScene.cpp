@@ -56,6 +56,7 @@
 #include "game/lobby/shop/UIShopPanel.h"
 #include "game/lobby/tasks/UITasksPanel.h"
 #include "game/lobby/roads/UIRatingRoadmap.h"
+#include "game/lobby/wardrobe/WardrobePanel.h"
 
 namespace QV {
 
@@ -397,6 +398,8 @@ void BuildLobbyScene() {
   hub->SoftT = R(softT);
   hub->RatingT = R(ratingT);
   hub->FactoryT = R(factoryT);
+
+  BuildWardrobe(*root, *hub);
 
   // The match search.
   engine::GameObject* searchObject = W::Element("MatchSearch", root, {0, 0}, {1, 1});

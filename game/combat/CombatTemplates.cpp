@@ -7,11 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/pool/PoolObject.h"
 #include "framework/pool/TheObjectPool.h"
 #include "game/combat/CombatLayers.h"
+#include "game/combat/CombatShapes.h"
 #include "game/combat/effects/EffectsController.h"
 #include "game/combat/health/Damage.h"
 #include "game/combat/health/Health.h"
@@ -36,7 +38,8 @@ engine::CircleCollider2D* Trigger(engine::GameObject& go, float radius) {
 }  // namespace
 
 engine::Template CombatTemplates::Pawn(std::string Name) {
-  return engine::Template{"Combat/" + Name, Name, [](engine::GameObject& root) {
+  auto body = CombatShapes::PawnBody();
+  return engine::Template{"Combat/" + Name, Name, [body](engine::GameObject& root) {
                             root.SetLayer(CombatLayers::Movable);
                             Trigger(root, 0.9f);
                             root.AddComponent<CombatMovement2D>();
@@ -55,13 +58,16 @@ engine::Template CombatTemplates::Pawn(std::string Name) {
                             auto* arrows = arrowsObject->AddComponent<MoveAimArrows>();
                             arrows->MoveArrow = engine::GameObject::Create("MoveArrow", arrowsObject);
                             arrows->MRenderer = shadowRenderer;
+                            CombatShapes::AddShapeChild(root, "Body", body, "M_PawnBody");
                           }};
 }
 
 engine::Template CombatTemplates::Projectile(const FProjectile& Record) {
   const std::string uid = Record.UID;
   const bool secondary = !Record.SpawnOnDestroy.empty();
-  return engine::Template{"Combat/Projectiles/" + uid, uid, [uid, secondary](engine::GameObject& root) {
+  auto shape = CombatShapes::Pillar(0.18f, 0.3f, CombatShapes::kProjectileColour, "Projectile", 6);
+  for (glm::vec3& v : shape->Vertices) v.z -= 0.5f;  // flies at gun height, above the ground
+  return engine::Template{"Combat/Projectiles/" + uid, uid, [uid, secondary, shape](engine::GameObject& root) {
                             root.SetLayer(CombatLayers::Projectile);
                             root.AddComponent<HBPlugin::PoolObject>();
                             Trigger(root, 0.2f);
@@ -70,23 +76,28 @@ engine::Template CombatTemplates::Projectile(const FProjectile& Record) {
                             auto* projectile = root.AddComponent<CombatProjectile>();
                             projectile->UID = uid;
                             projectile->bSecondaryDamage = secondary;
+                            CombatShapes::AddShapeChild(root, "Shape", shape, "M_Projectile");
                           }};
 }
 
 engine::Template CombatTemplates::Explosion() {
-  return engine::Template{"Combat/RocketExplosion", kExplosion, [](engine::GameObject& root) {
+  auto blast = CombatShapes::Pillar(1.5f, 0.05f, CombatShapes::kBlastColour, "Blast", 16);
+  return engine::Template{"Combat/RocketExplosion", kExplosion, [blast](engine::GameObject& root) {
                             root.SetLayer(CombatLayers::Zone);
                             root.AddComponent<HBPlugin::PoolObject>()->Lifetime = 0.5f;
                             Trigger(root, 1.5f);
+                            CombatShapes::AddShapeChild(root, "Shape", blast, "M_Blast");
                             root.AddComponent<Damage>()->Lifetime = 0.1f;
                           }};
 }
 
 engine::Template CombatTemplates::Mine() {
-  return engine::Template{"Combat/Mine", kMine, [](engine::GameObject& root) {
+  auto shape = CombatShapes::Pillar(0.45f, 0.15f, CombatShapes::kMineColour, "Mine", 10);
+  return engine::Template{"Combat/Mine", kMine, [shape](engine::GameObject& root) {
                             root.SetLayer(CombatLayers::Zone);
                             root.AddComponent<HBPlugin::PoolObject>();
                             Trigger(root, 0.6f);
+                            CombatShapes::AddShapeChild(root, "Shape", shape, "M_Mine");
                             engine::GameObject* circle = engine::GameObject::Create("Circle", &root);
                             auto* sprite = circle->AddComponent<engine::SpriteRenderer>();
                             auto* mine = root.AddComponent<SpawnMine>();
@@ -96,9 +107,12 @@ engine::Template CombatTemplates::Mine() {
 }
 
 engine::Template CombatTemplates::EffectPickupTemplate(std::string Name, std::string EffectUID) {
-  return engine::Template{"Combat/Pickups/" + Name, Name, [EffectUID](engine::GameObject& root) {
+  auto shape = CombatShapes::Block(0.4f, CombatShapes::kPickupColour, "Pickup");
+  for (glm::vec3& v : shape->Vertices) v = glm::vec3(v.x * 0.7f, v.y * 0.7f, v.z - 0.2f);
+  return engine::Template{"Combat/Pickups/" + Name, Name, [EffectUID, shape](engine::GameObject& root) {
                             root.SetLayer(CombatLayers::Pickup);
                             Trigger(root, 0.5f);
+                            CombatShapes::AddShapeChild(root, "Shape", shape, "M_Pickup");
                             root.AddComponent<EffectPickup>()->EffectToAdd = EffectUID;
                           }};
 }

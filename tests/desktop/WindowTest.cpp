@@ -8,9 +8,13 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
@@ -39,6 +43,8 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UiDriver.h"
 #include "framework/persistence/Persistence.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/core/app/TermsPanel.h"
 #include "support/TestWorld.h"
@@ -600,3 +606,80 @@ TEST_F(WindowTest, AGlobalVignetteDarkensTheEdgesAndNotTheMiddle) {
   Frame();
   EXPECT_NEAR(desktop_->ReadPixels().AtScreen(5, 5).r, plainEdge.r, 0.02f);
 }
+
+namespace {
+
+float Difference(glm::vec4 a, glm::vec4 b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+/// Pixels within `radius` of a screen point that differ from `reference` by more than `tolerance`,
+/// and how many pixels were looked at.
+std::pair<int, int> DifferingAround(const Pixels& shot, glm::vec2 at, int radius, glm::vec4 reference,
+                                    float tolerance) {
+  int differing = 0;
+  int seen = 0;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      if (dx * dx + dy * dy > radius * radius) continue;
+      ++seen;
+      if (Difference(shot.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), reference) >
+          tolerance) {
+        ++differing;
+      }
+    }
+  }
+  return {differing, seen};
+}
+
+TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
+  engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
+  QV::RegisterCombatLabScene(world());
+  ASSERT_TRUE(world().LoadScene(QV::kCombatLabScene));
+  ASSERT_TRUE(FrameUntil([&] { return world().FindObjectsOfType<QV::CombatPawn>().size() == 3; }, 600))
+      << "the lab's three pawns never came";
+  Frame();
+  const engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(camera, nullptr) << "the battle has no main camera";
+  EXPECT_GE(desktop_->MeshesDrawn(), 5) << "ground, wall, pickup and the pawns";
+
+  const Pixels shot = desktop_->ReadPixels();
+  // The floor where nobody stands: the colour every pawn must stand out from.
+  const glm::vec3 emptyAt = camera->WorldToScreenPoint({-14.0f, -9.0f, 0.0f});
+  const glm::vec4 floor = shot.AtScreen(static_cast<int>(emptyAt.x), static_cast<int>(emptyAt.y));
+  constexpr int kRadius = 6;
+  constexpr float kTolerance = 0.12f;
+  std::vector<glm::vec2> points;
+  for (QV::CombatPawn* pawn : world().FindObjectsOfType<QV::CombatPawn>()) {
+    SCOPED_TRACE(pawn->FCPlayer.HeroName);
+    const glm::vec3 at = camera->WorldToScreenPoint(pawn->GetTransform().Position());
+    ASSERT_GT(at.x, kRadius);
+    ASSERT_LT(at.x, 1280 - kRadius);
+    ASSERT_GT(at.y, kRadius);
+    ASSERT_LT(at.y, 720 - kRadius);
+    points.emplace_back(at);
+    const auto [differing, seen] = DifferingAround(shot, at, kRadius, floor, kTolerance);
+    EXPECT_GE(differing, seen * 9 / 10) << "the pawn at (" << at.x << ", " << at.y << ") is not drawn there";
+    // Sides tell apart by colour: the hero is blue, its rival red.
+    const glm::vec4 centre = shot.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+    if (pawn->FCPlayer.HeroName == "Hero") {
+      EXPECT_GT(centre.b, centre.r + 0.1f);
+    } else if (pawn->FCPlayer.HeroName == "Rival") {
+      EXPECT_GT(centre.r, centre.b + 0.1f);
+    }
+  }
+
+  // With nothing but the floor drawn (pawns, and the shots their guns keep launching, hidden) the
+  // same points show the floor again: the check above does not pass on any picture.
+  for (engine::MeshRenderer* renderer : world().FindObjectsOfType<engine::MeshRenderer>(true)) {
+    if (renderer->Owner().Name() != "Ground") renderer->SetEnabled(false);
+  }
+  Frame();
+  const Pixels bare = desktop_->ReadPixels();
+  for (const glm::vec2& at : points) {
+    const auto [differing, seen] = DifferingAround(bare, at, kRadius, floor, kTolerance);
+    EXPECT_LT(differing, seen / 2) << "something else is drawn at (" << at.x << ", " << at.y << ")";
+  }
+}
+
+}  // namespace

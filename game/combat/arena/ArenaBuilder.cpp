@@ -20,6 +20,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/combat/CombatShapes.h"
 #include "game/combat/arena/ArenaData.h"
 #include "game/combat/arena/ArenaPickupPoint.h"
 #include "game/combat/arena/BossCamCinematicHelper.h"
@@ -32,11 +33,14 @@ namespace QV {
 namespace {
 
 constexpr int kIgnoreRaycastLayer = 2;
+constexpr float kObstacleHeight = 1.2f;
 
 std::shared_ptr<engine::Mesh> OutlineMesh(const std::vector<glm::vec2>& outline) {
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->Name = "ArenaGround";
   for (const glm::vec2& p : outline) mesh->Vertices.emplace_back(p, 0.0f);
+  mesh->Normals.assign(mesh->Vertices.size(), glm::vec3(0.0f, 0.0f, -1.0f));
+  CombatShapes::Paint(*mesh, CombatShapes::kGroundColour);
   if (std::optional<std::vector<int>> triangles = engine::NavGeometry::Triangulate(outline)) {
     mesh->Triangles = std::move(*triangles);
   }
@@ -64,10 +68,7 @@ void BuildObstacles(const ArenaData& data, engine::GameObject* root, CombatEnvir
   engine::GameObject* parent = engine::GameObject::Create("Obstacles", root);
   const int obstacleLayer = engine::LayerMask::NameToLayer("Obstacle");
   auto material = engine::Material::Create("Standard", "ArenaObstacle");
-  auto boxMesh = std::make_shared<engine::Mesh>();
-  boxMesh->Name = "Cube";
-  auto circleMesh = std::make_shared<engine::Mesh>();
-  circleMesh->Name = "Cylinder";
+  auto boxMesh = CombatShapes::Block(kObstacleHeight, CombatShapes::kObstacleColour, "Cube");
   for (size_t i = 0; i < data.Obstacles.size(); ++i) {
     const ArenaObstacle& o = data.Obstacles[i];
     engine::GameObject* object = engine::GameObject::Create("Obstacle_" + std::to_string(i), parent);
@@ -86,7 +87,8 @@ void BuildObstacles(const ArenaData& data, engine::GameObject* root, CombatEnvir
       object->AddComponent<engine::CircleCollider2D>(o.Radius);
       marker->SetShape(engine::NavMeshObstacle::Shape::Circle);
       marker->SetRadius(o.Radius);
-      env.RenderersToApplyTheTint.emplace_back(AddRenderer(*object, circleMesh, material));
+      auto circleMesh = CombatShapes::Pillar(o.Radius, kObstacleHeight, CombatShapes::kObstacleColour, "Cylinder");
+      env.RenderersToApplyTheTint.emplace_back(AddRenderer(*object, std::move(circleMesh), material));
     }
   }
 }
@@ -135,9 +137,12 @@ CombatEnvironment* ArenaBuilder::Build(const ArenaData& data, engine::GameObject
   BuildObstacles(data, root, *env);
 
   engine::GameObject* spawns = engine::GameObject::Create("SpawnPoints", root);
+  auto spawnMarker = CombatShapes::Pillar(0.6f, 0.04f, CombatShapes::kSpawnColour, "SpawnMarker", 12);
+  auto pickupMarker = CombatShapes::Pillar(0.45f, 0.3f, CombatShapes::kPickupColour, "PickupMarker", 6);
   for (size_t i = 0; i < data.SpawnPoints.size(); ++i) {
     engine::GameObject* point = engine::GameObject::Create("SpawnPoint_" + std::to_string(i), spawns);
     point->GetTransform().SetLocalPosition(glm::vec3(data.SpawnPoints[i], 0.0f));
+    AddRenderer(*point, spawnMarker, engine::Material::Create("Standard", "SpawnMarker"));
   }
   env->SpawnPosParent = engine::Ref<engine::GameObject>(spawns);
 
@@ -148,6 +153,7 @@ CombatEnvironment* ArenaBuilder::Build(const ArenaData& data, engine::GameObject
     point->SetLayer(pickupLayer);
     point->GetTransform().SetLocalPosition(glm::vec3(data.EffectPickups[i].Position, 0.0f));
     point->AddComponent<ArenaPickupPoint>()->EffectToAdd = data.EffectPickups[i].EffectUID;
+    AddRenderer(*point, pickupMarker, engine::Material::Create("Standard", "PickupMarker"));
   }
   env->EffectPickupsParent = engine::Ref<engine::GameObject>(pickups);
   env->ExperienceContainer = engine::Ref<engine::GameObject>(engine::GameObject::Create("Experience", root));

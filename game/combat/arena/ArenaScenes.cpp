@@ -4,6 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "game/combat/CombatShapes.h"
 #include "game/combat/arena/ArenaBuilder.h"
 #include "game/combat/arena/ArenaData.h"
 #include "game/combat/arena/CombatEnvironment.h"
@@ -36,6 +39,10 @@ void ArenaSceneLoader::Load(std::string address) {
     CombatEnvironment* env = ArenaBuilder::Build(*data);
     if (env == nullptr) return;
     Environment = engine::Ref<CombatEnvironment>(env);
+    // A scene of its own has no camera yet: look down on the whole field.
+    if (engine::Camera::Main() == nullptr) {
+      CombatShapes::CreateBattleCamera(data->LevelBounds.Center, data->LevelBounds.Size, engine::Screen::Aspect());
+    }
     EventOnArenaReady.Raise(*env);
   });
 }

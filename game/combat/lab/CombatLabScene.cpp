@@ -19,6 +19,7 @@
 #include "game/combat/CombatContentCheck.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/CombatPawnFactory.h"
+#include "game/combat/CombatShapes.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/effects/EffectsController.h"
 #include "game/combat/health/Health.h"
@@ -103,11 +104,16 @@ engine::Routine CombatLabDirector::Run() {
     }
   }
 
+  engine::GameObject* ground = engine::GameObject::Create("Ground");
+  CombatShapes::AddShape(*ground, CombatShapes::Floor({-22.0f, -13.0f}, {22.0f, 13.0f}, CombatShapes::kGroundColour),
+                         "LabGround");
+
   engine::GameObject* wall = engine::GameObject::Create("Wall");
   wall->SetLayer(CombatLayers::Obstacle);
   wall->GetTransform().SetPosition(glm::vec3(0.0f, 6.0f, 0.0f));
   wall->GetTransform().SetLocalScale(glm::vec3(6.0f, 1.0f, 1.0f));
   wall->AddComponent<engine::BoxCollider2D>();
+  CombatShapes::AddShape(*wall, CombatShapes::Block(1.2f, CombatShapes::kObstacleColour), "LabWall");
 
   engine::AssetRegistry::Of(GetWorld())
       .Instantiate(CombatTemplates::EffectPickupTemplate("ArmourPickup", "HugeArmor"))
@@ -123,6 +129,7 @@ engine::Routine CombatLabDirector::Run() {
     std::vector<glm::vec2> Path;
     float Chase;
     const char* Skill;
+    glm::vec4 Colour;
   };
   const Fighter fighters[] = {
       {"Hero",
@@ -132,9 +139,10 @@ engine::Routine CombatLabDirector::Run() {
        "Blaster",
        {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
        0.0f,
-       "MINES"},
-      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr},
-      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr},
+       "MINES",
+       {0.25f, 0.55f, 1.0f, 1.0f}},
+      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr, {0.6f, 0.6f, 0.6f, 1.0f}},
+      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr, {1.0f, 0.3f, 0.25f, 1.0f}},
   };
   for (const Fighter& f : fighters) {
     PawnSetup setup;
@@ -154,6 +162,7 @@ engine::Routine CombatLabDirector::Run() {
     controller->ChaseDistance = f.Chase;
     CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
     if (pawn == nullptr) continue;
+    CombatShapes::TintPawn(pawn->Owner(), f.Colour);
     if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
     controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);
     controller->EventOnHeroDeadEnd.Add(this, &CombatLabDirector::OnDeadEnd);

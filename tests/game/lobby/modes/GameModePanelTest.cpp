@@ -77,6 +77,8 @@ TEST_F(GameModePanelTest, TheFirstTapAfterUnlockingGivesTheGiftOnceTheSecondChoo
   // Only what reached the store is left after a restart.
   tw_.RestartPrefs();
   EXPECT_EQ(engine::Prefs::GetInt(QV::QVGameInstance::kModeChosenPref, -1), 2);
+  EXPECT_EQ(QV::QVGameInstance::StoredModeChosen(engine::Prefs::GetInt(QV::QVGameInstance::kModeChosenPref, -1)),
+            ECombatMode::BOSS_DUEL);
   EXPECT_EQ(engine::Prefs::GetInt("Mode_2", 0), 1);
   const nlohmann::ordered_json inventory = qvtest::ReadStoredRecord("Inventory");
   ASSERT_TRUE(inventory.contains("Data")) << inventory.dump();

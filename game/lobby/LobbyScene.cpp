@@ -54,6 +54,9 @@
 #include "game/lobby/sales/SalesPanelBuild.h"
 #include "game/lobby/sales/UISalesButton.h"
 #include "game/lobby/shop/UIShopPanel.h"
+#include "game/lobby/modes/UIArcadePanel.h"
+#include "game/lobby/modes/UIEventsButton.h"
+#include "game/lobby/modes/UIGameModePanel.h"
 #include "game/lobby/tasks/UITasksPanel.h"
 #include "game/lobby/roads/UIRatingRoadmap.h"
 #include "game/lobby/wardrobe/WardrobePanel.h"
@@ -263,6 +266,7 @@ void RegisterLobbyTemplates(engine::AssetRegistry& registry) {
   if (!registry.HasTemplate(QVUtils::kRateUsTemplate)) registry.RegisterTemplate(QVUtils::kRateUsTemplate, BuildRateUsPanel);
   UIShopPanel::RegisterTemplates(registry);
   UITasksPanel::RegisterTemplates(registry);
+  NewChapterPanel::RegisterTemplate(registry);
   UIRatingRoadmap::RegisterTemplates(registry);
 }
 
@@ -358,6 +362,8 @@ void BuildLobbyScene() {
   upgrades->SetActive(false);
   engine::Button* settings = W::Button("SettingsButton", bottom, {0.7f, 0.1f}, {0.8f, 0.9f}, "SID_SETTINGS");
   engine::Button* tasks = W::Button("TasksButton", bottom, {0.82f, 0.1f}, {0.95f, 0.9f}, "SID_TASKS");
+  engine::GameObject* events = W::Element("EventsButton", bottom, {0.955f, 0.1f}, {0.995f, 0.9f});
+  events->AddComponent<Davud::UIEventsButton>()->TimerText = R(W::Label("Timer", events, {0, 0}, {1, 1}));
 
   engine::GameObject* hint = W::Element("TapHint", hubObject, {0.4f, 0.3f}, {0.6f, 0.34f});
   W::Label("Text", hint, {0, 0}, {1, 1}, "SID_TAP_TO_CUSTOMIZE");
@@ -453,6 +459,8 @@ void BuildLobbyScene() {
   hub->SalesButton = R(saleButton);
   hub->SalesOfferPanel = R(BuildSalesPanel(root, saleButton));
   hub->SalesOfferPanel->Owner().SetSiblingIndex(overlayObject->SiblingIndex());
+  hub->GameModePanel = R<HBPlugin::Panel>(UIGameModePanel::Build(screens));
+  hub->ArcadePanel = R<HBPlugin::Panel>(UIArcadePanel::Build(screens));
   UITasksPanel* tasksPanel = UITasksPanel::Build(screens);
   hub->TasksPanel = R<HBPlugin::Panel>(tasksPanel);
   tasksPanel->Preload(QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr);

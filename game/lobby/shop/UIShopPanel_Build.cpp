@@ -12,6 +12,7 @@
 #include "game/lobby/UIResView.h"
 #include "game/lobby/sales/UISaleViewButtons.h"
 #include "game/lobby/shop/UIShopItem.h"
+#include "game/lobby/shop/UIDailyDeals.h"
 #include "game/lobby/shop/UIShopPanel.h"
 #include "game/lobby/shop/UIShopSaleView.h"
 
@@ -118,6 +119,7 @@ UIShopPanel* UIShopPanel::Build(engine::GameObject* parent) {
   engine::GameObject* sales = W::Element("Sales", window, {0.0f, 0.2f}, {1.0f, 0.4f});
   sales->SetActive(false);
   panel->Sales = R(sales);
+  Davud::UIDailyDeals::Build(window, 1, 2);
   panel->CloseButton = R(W::Button("CloseButton", window, {0.9f, 0.9f}, {1.0f, 1.0f}));
   object->SetActive(false);
   return panel;

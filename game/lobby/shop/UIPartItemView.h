@@ -1,0 +1,49 @@
+#pragma once
+// One mech-part card: picture, amount, optional price and the slot's button. The card keeps the
+// slot it shows and calls the slot's callback when pressed; a card that was never given a deal
+// (no callback, no slot) ignores presses.
+
+#include <functional>
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "framework/items/Item.h"
+#include "framework/items/ItemWithPrice.h"
+#include "game/core/mech/FMechPart.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace QV {
+class UIResView;
+}
+
+namespace Davud {
+
+class UIPartItemView : public engine::Component {
+ public:
+  using Callback =
+      std::function<void(int, const HBPlugin::Item&, const std::optional<HBPlugin::ItemWithPrice>&)>;
+
+  engine::Ref<engine::Button> Btn;
+  engine::Ref<engine::Image> MainImage;
+  engine::Ref<engine::Text> AmountText;
+  engine::Ref<::QV::UIResView> PriceView;
+  FMechPart MechPartData;
+  HBPlugin::Item MyItem;
+  int DealIndex = -1;
+  Callback DealCallback;
+  std::optional<HBPlugin::ItemWithPrice> DealItemWithPrice;
+
+  /// Shows the part item for slot `Index`; a null item logs "MechPart is null!" and changes nothing.
+  void InitRewardItem(const HBPlugin::Item* Reward, int Index, Callback OnDeal,
+                      std::optional<HBPlugin::ItemWithPrice> Price);
+  void OnClick();
+  void ToggleButton(bool bOn);
+};
+
+}  // namespace Davud

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/desktop/GlProgram.h"
 #include "engine/desktop/Pixels.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -109,42 +110,7 @@ struct Vertex {
 
 unsigned CompileProgram(std::string& error, const char* vertexSource = kVertexShader,
                         const char* fragmentSource = kFragmentShader) {
-  auto compile = [&](GLenum kind, const char* source) -> GLuint {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-      char log[1024] = "";
-      glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-      error = std::string("scene shader does not compile: ") + log;
-      glDeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  };
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-  if (vs == 0) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-  if (fs == 0) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == 0) {
-    error = "scene shaders do not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return CompileGlProgram(vertexSource, fragmentSource, "scene", error);
 }
 
 /// The mesh as a flat list of triangles. Faces of a mesh without normals get their own, turned

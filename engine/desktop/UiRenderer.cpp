@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/desktop/GlProgram.h"
 #include "engine/desktop/Pixels.h"
 
 namespace engine::desktop {
@@ -39,22 +40,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* source, std::string& error) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char log[1024] = "";
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 unsigned Upload(const unsigned char* rgba, int width, int height) {
   GLuint id = 0;
   glGenTextures(1, &id);
@@ -84,27 +69,8 @@ struct UiRenderer::Font {
 };
 
 UiRenderer::UiRenderer(std::string fontPath) : fontPath_(std::move(fontPath)) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error_);
-  const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error_) : 0;
-  if (vs == 0 || fs == 0) {
-    if (vs != 0) glDeleteShader(vs);
-    return;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == 0) {
-    char log[1024] = "";
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error_ = std::string("shaders do not link: ") + log;
-    glDeleteProgram(program);
-    return;
-  }
+  const GLuint program = CompileGlProgram(kVertexShader, kFragmentShader, "UI", error_);
+  if (program == 0) return;
   program_ = program;
   screenUniform_ = glGetUniformLocation(program_, "uScreen");
   glUseProgram(program_);

@@ -69,10 +69,7 @@ namespace {
 
 constexpr int kSlots = 4;
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 HBPlugin::UIShowHideElement* Slide(engine::GameObject* object, glm::vec2 hiddenOffset) {
   auto* she = object->AddComponent<HBPlugin::UIShowHideElement>();

@@ -8,6 +8,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 class Button;
 class GameObject;
@@ -15,6 +17,12 @@ class Text;
 }  // namespace engine
 
 namespace QV::LobbyWidgets {
+
+/// A handle on a scene object the builders just made, for the views' references.
+template <class T>
+engine::Ref<T> R(T* p) {
+  return engine::Ref<T>(p);
+}
 
 /// An element under `parent` stretched over the anchors.
 engine::GameObject* Element(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,

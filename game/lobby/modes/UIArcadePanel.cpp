@@ -28,10 +28,7 @@ namespace W = LobbyWidgets;
 
 namespace {
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 const ArcadeProgress* PlayerProgress() {
   if (!QVGameInstance::Exist()) return nullptr;

@@ -30,10 +30,7 @@ namespace W = LobbyWidgets;
 
 namespace {
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 UILobby* Hub() { return LobbyGameMode::Exist() ? LobbyGameMode::I()->UILobby.Get() : nullptr; }
 

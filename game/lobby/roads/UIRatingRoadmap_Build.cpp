@@ -20,10 +20,7 @@ namespace W = LobbyWidgets;
 
 namespace {
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 void BuildDot(engine::GameObject& root) {
   auto* dot = root.AddComponent<UIRatingRoadDot>();

@@ -22,10 +22,7 @@ namespace W = LobbyWidgets;
 
 namespace {
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 UIResView* PriceView(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
   engine::GameObject* object = W::Element(name, parent, min, max);

@@ -20,10 +20,7 @@ namespace W = LobbyWidgets;
 
 namespace {
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 engine::Slider* MakeSlider(engine::GameObject* parent, glm::vec2 min, glm::vec2 max, engine::Image** fill) {
   engine::GameObject* object = W::Element("Slider", parent, min, max);

@@ -29,10 +29,7 @@ namespace {
 namespace W = LobbyWidgets;
 using EType = Davud::FMechPart::EType;
 
-template <class T>
-engine::Ref<T> R(T* p) {
-  return engine::Ref<T>(p);
-}
+using LobbyWidgets::R;
 
 struct TabSpec {
   EType Kind;

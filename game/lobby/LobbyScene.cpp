@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient4.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -39,6 +40,7 @@
 #include "game/lobby/NewRewardPanel.h"
 #include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/UIChestDescription.h"
+#include "game/lobby/shop/UIRarityPart.h"
 #include "game/lobby/UIChooseModeButton.h"
 #include "game/lobby/UIStats.h"
 #include "game/lobby/UILobby.h"
@@ -133,7 +135,15 @@ void BuildLootboxPanel(engine::GameObject& root, bool bDeleteOnClose) {
   desc->RewardsAmount = R(W::Label("RewardsAmount", description, {0, 0.7f}, {1, 1}));
   desc->HardView = R(ResView("Hard", description, {0, 0.3f}, {0.5f, 0.6f}));
   desc->SoftView = R(ResView("Soft", description, {0.5f, 0.3f}, {1, 0.6f}));
-  desc->Rarities = R(W::Label("Rarities", description, {0, 0}, {1, 0.3f}));
+  // The rarity markers: the template first, then the row's two end pieces.
+  engine::GameObject* rarities = W::Element("Rarities", description, {0, 0}, {1, 0.3f});
+  rarities->AddComponent<engine::HorizontalLayoutGroup>();
+  Davud::UIRarityPart* marker = Davud::UIRarityPart::Build("Rarity0", rarities, false, false);
+  marker->PartNameText->Owner().SetActive(false);
+  marker->PartNameText = {};
+  W::Element("EndCap0", rarities, {0, 0}, {1, 1});
+  W::Element("EndCap1", rarities, {0, 0}, {1, 1});
+  desc->UIRarityPart = R(marker);
   panel->UIChestDescription = R(desc);
   root.SetActive(false);
 }

@@ -25,6 +25,7 @@
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/shop/UIPartItemView.h"
+#include "game/lobby/shop/UIRarityPart.h"
 
 namespace Davud {
 
@@ -247,6 +248,8 @@ UIDailyDeals* UIDailyDeals::Build(engine::GameObject* parent, int AdSlots, int P
     ++column;
     engine::GameObject* object = W::Element(name, row, {x0, 0.0f}, {x1, 1.0f});
     auto* view = object->AddComponent<UIPartItemView>();
+    // Cards are redrawn with new deals, so their stars are shown and hidden, never destroyed.
+    view->UIRarityIndication = W::R(UIRarityPart::Build("Rarity", object, true, false));
     engine::Button* button = W::Button("Button", object, {0.0f, 0.3f}, {1.0f, 1.0f});
     view->Btn = engine::Ref<engine::Button>(button);
     view->MainImage = engine::Ref<engine::Image>(button->Owner().GetComponent<engine::Image>());

@@ -11,6 +11,7 @@
 #include "game/core/config/Assets.h"
 #include "game/core/config/Configs.h"
 #include "game/lobby/UIResView.h"
+#include "game/lobby/shop/UIRarityPart.h"
 
 namespace Davud {
 
@@ -42,6 +43,17 @@ void UIPartItemView::InitRewardItem(const HBPlugin::Item* Reward, int Index, Cal
     price->Owner().SetActive(priced);
     if (priced) price->SetBoth(&*DealItemWithPrice->Cost, false);
   }
+  if (UIRarityPart* rarity = UIRarityIndication.Get(); rarity != nullptr && !MechPartData.IsEmpty()) {
+    rarity->SetRarity(MechPartData);
+  }
+}
+
+void UIPartItemView::InitSkinView(const std::string& SkinUID) {
+  engine::Ref<engine::Image> image = MainImage;
+  ::QV::Assets::LoadSpriteByName("ColorItemsAtlas", SkinUID + "_Icon",
+                                 [image](std::shared_ptr<const engine::Sprite> sprite) {
+                                   if (engine::Image* i = image.Get(); i != nullptr && sprite) i->SetSprite(sprite);
+                                 });
 }
 
 void UIPartItemView::OnClick() {

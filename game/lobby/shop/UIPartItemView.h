@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -24,6 +25,8 @@ class UIResView;
 
 namespace Davud {
 
+class UIRarityPart;
+
 class UIPartItemView : public engine::Component {
  public:
   using Callback =
@@ -33,6 +36,8 @@ class UIPartItemView : public engine::Component {
   engine::Ref<engine::Image> MainImage;
   engine::Ref<engine::Text> AmountText;
   engine::Ref<::QV::UIResView> PriceView;
+  /// Optional: the part's rarity colours, names and stars.
+  engine::Ref<UIRarityPart> UIRarityIndication;
   FMechPart MechPartData;
   HBPlugin::Item MyItem;
   int DealIndex = -1;
@@ -42,6 +47,8 @@ class UIPartItemView : public engine::Component {
   /// Shows the part item for slot `Index`; a null item logs "MechPart is null!" and changes nothing.
   void InitRewardItem(const HBPlugin::Item* Reward, int Index, Callback OnDeal,
                       std::optional<HBPlugin::ItemWithPrice> Price);
+  /// Shows a skin's icon ("ColorItemsAtlas[<uid>_Icon]"); a failed load keeps the old picture.
+  void InitSkinView(const std::string& SkinUID);
   void OnClick();
   void ToggleButton(bool bOn);
 };

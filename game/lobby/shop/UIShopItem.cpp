@@ -70,6 +70,7 @@ void UIShopItem::InitWithData(const ShopItemData& Data, bool bBox) {
     if (const HBPlugin::FLootBox* box = Configs::GetBox(data.UID)) {
       if (engine::Text* name = BoxNameText.Get()) name->SetText(Upper(HBPlugin::Locale::GetText("SID_" + box->UID)));
       if (::QV::UIChestDescription* desc = UIChestDescription.Get()) desc->SetDescription(*box);
+      OnBoxShown.Raise(*box);
     }
     if (engine::GameObject* pay = PayView.Get()) pay->SetActive(false);
     if (engine::GameObject* ad = AdView.Get()) ad->SetActive(bForAds);

@@ -8,7 +8,9 @@
 // through the loot-box controller; a box the catalogue lacks is neither paid nor opened.
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "framework/lootbox/FLootBox.h"
 #include "game/core/config/ShopItemData.h"
 
 namespace engine {
@@ -37,6 +39,9 @@ class UIShopItem : public engine::Component {
   bool bForAds = false;
   ShopItemData SIData;
   bool bIsBox = false;
+  /// Raised when a box tile is filled with a box the catalogue knows; the tile's template binds
+  /// its reward summary here.
+  engine::Event<const HBPlugin::FLootBox&> OnBoxShown;
 
   /// Fills the tile for the entry (bIsBox: a loot-box entry).
   void InitWithData(const ShopItemData& Data, bool bBox);

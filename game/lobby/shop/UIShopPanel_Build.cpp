@@ -1,5 +1,7 @@
 // The shop panel and its tile templates as the scene and the registry build them.
 
+#include <string>
+
 #include <glm/vec4.hpp>
 
 #include "engine/assets/AssetRegistry.h"
@@ -12,6 +14,7 @@
 #include "game/lobby/UIResView.h"
 #include "game/lobby/sales/UISaleViewButtons.h"
 #include "game/lobby/shop/UIShopItem.h"
+#include "game/lobby/shop/UIShopLootboxDesc.h"
 #include "game/lobby/shop/UIDailyDeals.h"
 #include "game/lobby/shop/UIShopPanel.h"
 #include "game/lobby/shop/UIShopSaleView.h"
@@ -23,6 +26,9 @@ namespace W = LobbyWidgets;
 namespace {
 
 using LobbyWidgets::R;
+
+// One cube per part rarity, COMMON to O_GO_GO.
+constexpr int kRarityCubes = 6;
 
 UIResView* PriceView(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
   engine::GameObject* object = W::Element(name, parent, min, max);
@@ -59,6 +65,25 @@ void BuildShopTile(engine::GameObject& root, bool box) {
     engine::Button* info = W::Button("InfoButton", &root, {0.8f, 0.2f}, {1.0f, 0.3f});
     info->OnClick.Add(tile, "info", [ref] {
       if (UIShopItem* t = ref.Get()) t->OnInfoClick();
+    });
+    engine::GameObject* rewards = W::Element("Rewards", &root, {0.0f, 0.8f}, {1.0f, 0.9f});
+    auto* desc = rewards->AddComponent<UIShopLootboxDesc>();
+    desc->RewardsAmount = R(W::Label("RewardsAmount", rewards, {0.0f, 0.5f}, {1.0f, 1.0f}));
+    const auto mark = [rewards](const std::string& name, float x0, float x1) {
+      engine::GameObject* object = W::Element(name, rewards, {x0, 0.0f}, {x1, 0.5f});
+      object->AddComponent<engine::Image>()->SetRaycastTarget(false);
+      object->SetActive(false);
+      return R(object);
+    };
+    desc->HardImage = mark("Hard", 0.0f, 0.1f);
+    desc->SoftImage = mark("Soft", 0.1f, 0.2f);
+    for (int r = 0; r < kRarityCubes; ++r) {
+      const float x = 0.2f + 0.8f * static_cast<float>(r) / static_cast<float>(kRarityCubes);
+      desc->RarityCubes.push_back(mark("Cube" + std::to_string(r), x, x + 0.8f / static_cast<float>(kRarityCubes)));
+    }
+    engine::Ref<UIShopLootboxDesc> descRef(desc);
+    tile->OnBoxShown.Add(desc, "describe", [descRef](const HBPlugin::FLootBox& shown) {
+      if (UIShopLootboxDesc* d = descRef.Get()) d->SetDescription(shown);
     });
   }
 }

@@ -253,4 +253,45 @@ TEST_F(DailyDealsTest, RefusedAdvertisementShowsTheNoticeAndWorksAgain) {
   EXPECT_EQ(Cards("G_AD"), cards);
 }
 
+TEST_F(DailyDealsTest, CardsShowTheirPartsRarityAndFollowANewDraw) {
+  Start(Item("PartGun", "G_AD", 1, 1), Item("PartGun", "G_ONE", 1, 1), 0);
+  for (Davud::FMechPart& gun : configs_->AllMechPartsConfig->Guns) {
+    if (gun.UID == "G_ONE") gun.Rarity = Davud::FMechPart::ERarity::EPIC;
+    if (gun.UID == "G_AD") gun.Rarity = Davud::FMechPart::ERarity::UNCOMMON;
+  }
+  configs_->AllMechPartsConfig->OnEnable();
+  tw_.WallClock().SetUtcNow(At(2026, 3, 10, 20, 0, 0));
+  EnterLobby();
+  OpenShop();
+  const auto stars = [&](const std::string& slot) {
+    int shown = 0;
+    for (int i = 0; i < 5; ++i) shown += Active(std::string(kDeals) + slot + "/Rarity/Stars/Star" + std::to_string(i));
+    return shown;
+  };
+  struct Expect {
+    const char* Slot;
+    const char* Rarity;
+    int Stars;
+  };
+  const auto check = [&](std::initializer_list<Expect> cases) {
+    for (const Expect& e : cases) {
+      SCOPED_TRACE(e.Slot);
+      EXPECT_EQ(Label(std::string(kDeals) + e.Slot + "/Rarity/Rarity"),
+                HBPlugin::Locale::GetText(std::string("SID_ITEM_") + e.Rarity));
+      EXPECT_EQ(stars(e.Slot), e.Stars);
+    }
+  };
+  check({{"Ad0", "UNCOMMON", 2}, {"Priced0", "EPIC", 4}, {"Priced1", "EPIC", 4}});
+
+  // The catalogue now lists that part as common: the next day's draw shows it on the same cards
+  // with one star.
+  for (Davud::FMechPart& gun : configs_->AllMechPartsConfig->Guns) {
+    if (gun.UID == "G_ONE") gun.Rarity = Davud::FMechPart::ERarity::COMMON;
+  }
+  configs_->AllMechPartsConfig->OnEnable();
+  tw_.WallClock().SetUtcNow(At(2026, 3, 11, 0, 0, 5));
+  tw_.StepFrames(3);
+  check({{"Priced0", "COMMON", 1}, {"Priced1", "COMMON", 1}});
+}
+
 }  // namespace

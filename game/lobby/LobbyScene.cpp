@@ -82,17 +82,6 @@ HBPlugin::UIShowHideElement* Slide(engine::GameObject* object, glm::vec2 hiddenO
   return she;
 }
 
-UIResView* ResView(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
-  engine::GameObject* object = W::Element(name, parent, min, max);
-  engine::Image* icon = object->AddComponent<engine::Image>();
-  icon->SetRaycastTarget(false);
-  engine::Text* amount = W::Label("Amount", object, {0.4f, 0.0f}, {1.0f, 1.0f});
-  auto* view = object->AddComponent<UIResView>();
-  view->ResImage = R(icon);
-  view->ResAmount = R(amount);
-  return view;
-}
-
 // ---- the box popup (the scene's slot popup and the shop's spawned one) -----------------------
 
 void BuildLootboxPanel(engine::GameObject& root, bool bDeleteOnClose) {
@@ -113,7 +102,7 @@ void BuildLootboxPanel(engine::GameObject& root, bool bDeleteOnClose) {
   panel->TitleText = R(W::Label("Title", window, {0.1f, 0.88f}, {0.9f, 0.98f}));
   panel->UnlockTime = R(W::Label("UnlockTime", window, {0.1f, 0.52f}, {0.45f, 0.58f}));
   panel->TimerText = R(W::Label("Timer", window, {0.55f, 0.52f}, {0.9f, 0.58f}));
-  panel->HardPrice = R(ResView("HardPrice", window, {0.55f, 0.2f}, {0.9f, 0.28f}));
+  panel->HardPrice = R(W::ResView("HardPrice", window, {0.55f, 0.2f}, {0.9f, 0.28f}));
   panel->CloseButton = R(W::Button("CloseButton", window, {0.88f, 0.9f}, {0.98f, 0.98f}, "SID_CLOSE"));
   panel->UnlockButton = R(W::Button("UnlockButton", window, {0.1f, 0.05f}, {0.45f, 0.15f}, "SID_UNLOCK"));
   panel->OpenButton = R(W::Button("OpenButton", window, {0.1f, 0.05f}, {0.45f, 0.15f}, "SID_OPEN"));
@@ -133,8 +122,8 @@ void BuildLootboxPanel(engine::GameObject& root, bool bDeleteOnClose) {
   engine::GameObject* description = W::Element("Description", window, {0.1f, 0.3f}, {0.9f, 0.5f});
   auto* desc = description->AddComponent<UIChestDescription>();
   desc->RewardsAmount = R(W::Label("RewardsAmount", description, {0, 0.7f}, {1, 1}));
-  desc->HardView = R(ResView("Hard", description, {0, 0.3f}, {0.5f, 0.6f}));
-  desc->SoftView = R(ResView("Soft", description, {0.5f, 0.3f}, {1, 0.6f}));
+  desc->HardView = R(W::ResView("Hard", description, {0, 0.3f}, {0.5f, 0.6f}));
+  desc->SoftView = R(W::ResView("Soft", description, {0.5f, 0.3f}, {1, 0.6f}));
   // The rarity markers: the template first, then the row's two end pieces.
   engine::GameObject* rarities = W::Element("Rarities", description, {0, 0}, {1, 0.3f});
   rarities->AddComponent<engine::HorizontalLayoutGroup>();

@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "framework/audio/Audio.h"
 #include "framework/locale/LocaleText.h"
+#include "game/lobby/UIResView.h"
 
 namespace QV::LobbyWidgets {
 
@@ -39,6 +40,17 @@ engine::Button* Button(const std::string& name, engine::GameObject* parent, glm:
   engine::Button* button = object->AddComponent<engine::Button>();
   Label("Label", object, {0.0f, 0.0f}, {1.0f, 1.0f}, sid);
   return button;
+}
+
+UIResView* ResView(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax) {
+  engine::GameObject* object = Element(name, parent, anchorMin, anchorMax);
+  engine::Image* icon = object->AddComponent<engine::Image>();
+  icon->SetRaycastTarget(false);
+  engine::Text* amount = Label("Amount", object, {0.4f, 0.0f}, {1.0f, 1.0f});
+  auto* view = object->AddComponent<UIResView>();
+  view->ResImage = engine::Ref<engine::Image>(icon);
+  view->ResAmount = engine::Ref<engine::Text>(amount);
+  return view;
 }
 
 engine::GameObject* Dimmer(const std::string& name, engine::GameObject* parent, float alpha) {

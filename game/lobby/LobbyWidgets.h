@@ -16,6 +16,10 @@ class GameObject;
 class Text;
 }  // namespace engine
 
+namespace QV {
+class UIResView;
+}
+
 namespace QV::LobbyWidgets {
 
 /// A handle on a scene object the builders just made, for the views' references.
@@ -33,6 +37,8 @@ engine::Text* Label(const std::string& name, engine::GameObject* parent, glm::ve
 /// An element with an image and a button, and a "Label" child (localised when `sid` is set).
 engine::Button* Button(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                        const std::string& sid = {});
+/// A resource view (an icon that takes no taps and an "Amount" label) stretched over the anchors.
+UIResView* ResView(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax);
 /// A full-screen image that takes every tap behind what is drawn after it.
 engine::GameObject* Dimmer(const std::string& name, engine::GameObject* parent, float alpha);
 

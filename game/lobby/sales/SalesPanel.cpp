@@ -3,17 +3,24 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "framework/locale/Locale.h"
 #include "framework/utils/TimerFormat.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/config/Assets.h"
+#include "game/core/config/Configs.h"
+#include "game/core/mech/FMech.h"
+#include "game/core/mechvisual/Mech.h"
+#include "game/core/mechvisual/MechPart.h"
 #include "game/core/profile/Inventory.h"
 #include "game/core/profile/User.h"
 #include "game/lobby/LobbyGameMode.h"
@@ -22,6 +29,7 @@
 #include "game/lobby/UIResView.h"
 #include "game/lobby/sales/SalesCTR.h"
 #include "game/lobby/sales/UISaleViewButtons.h"
+#include "game/lobby/shop/UIPartItemView.h"
 
 namespace QV {
 
@@ -38,6 +46,15 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
+void ShowMech(const engine::Ref<Davud::Mech>& mech, bool shown) {
+  if (Davud::Mech* m = mech.Get()) m->Owner().SetActive(shown);
+}
+
+int32_t StatAmount(const HBPlugin::ItemStore& stats, const char* uid) {
+  const HBPlugin::Item* item = stats.Get("Stats", uid);
+  return item != nullptr ? item->Amount : 0;
+}
+
 }  // namespace
 
 void SalesPanel::ShowSale(const HBPlugin::FSaleData& Sale, engine::GameObject* Hub, double Seconds, int ActiveCount) {
@@ -45,7 +62,13 @@ void SalesPanel::ShowSale(const HBPlugin::FSaleData& Sale, engine::GameObject* H
   SetShown(Arrows, ActiveCount > 1);
   const bool same = bHasSale && Sale.UID == SaleData.UID;
   StopRoutine(countdown_);
+  bool buildMech = false;
+  if (same && bIsDavudSale) {
+    ShowMech(SalesMech, true);
+    WalkMech();
+  }
   if (!same) {
+    StopRoutine(mechRoutine_);
     Clear();
     SaleData = Sale;
     bHasSale = true;
@@ -55,7 +78,10 @@ void SalesPanel::ShowSale(const HBPlugin::FSaleData& Sale, engine::GameObject* H
     for (const HBPlugin::Item& item : Sale.SalesContent) bIsDavudSale = bIsDavudSale || item.Type.rfind("Part", 0) == 0;
     SetShown(GearPlusGO, bIsDavudSale);
     if (bIsDavudSale) {
+      ShowMech(SalesMech, true);
       SetShown(DavudGearsPart, true);
+      PickSkin();
+      buildMech = true;
       CreateGearCards();
     } else {
       CreateResourcesSale();
@@ -82,6 +108,8 @@ void SalesPanel::ShowSale(const HBPlugin::FSaleData& Sale, engine::GameObject* H
       });
     }
   }
+  // Started once the panel is on show: routines of a hidden panel do not run.
+  if (buildMech) mechRoutine_ = StartRoutine(MechRoutine());
   if (Sale.Duration > 0.0) {
     SecondsLeft = std::round(Seconds);
     countdown_ = StartRoutine(Countdown());
@@ -99,8 +127,70 @@ void SalesPanel::Clear() {
   SetShown(ResourcesPart, false);
 }
 
+void SalesPanel::PickSkin() {
+  Skin.clear();
+  for (const HBPlugin::Item& item : SaleData.SalesContent) {
+    if (item.Type != "MechSkin") continue;
+    if (Configs::GetSkinByUID(item.UID) != nullptr) {
+      Skin = item.UID;
+    } else {
+      engine::Log::Warning("The skin isnt in configs!", this);
+    }
+    break;
+  }
+  if (Skin.empty()) {
+    engine::Log::Warning("Sale doesnt contain a skin!", this);
+    Skin = Configs::kFallbackSkin;
+  }
+}
+
+engine::Routine SalesPanel::MechRoutine() {
+  Davud::Mech* mech = SalesMech.Get();
+  if (mech == nullptr) co_return;
+  mechData_ = std::make_shared<Davud::FMech>();
+  Davud::FMech& data = *mechData_;
+  for (const HBPlugin::Item& item : SaleData.SalesContent) {
+    if (item.Type.rfind("Part", 0) != 0) continue;
+    std::optional<Davud::FMechPart> part = Configs::GetMechPartInfo(item.UID);
+    if (!part) continue;
+    if (item.Type == "PartBase") {
+      data.Base = part;
+    } else if (item.Type == "PartCockpit") {
+      data.Cockpit = part;
+    } else if (item.Type == "PartBackpack") {
+      data.Backpack = part;
+    } else if (item.Type == "PartGun") {
+      if (!data.RGun) {
+        data.RGun = part;
+      } else if (data.LGun) {
+        data.TGun = part;
+      } else {
+        data.LGun = part;
+      }
+    }
+  }
+  mech->SetFMECH(mechData_);
+  mech->SetActiveSkinAsync(Skin, false);
+  const HBPlugin::ItemStore stats = data.GetStats();
+  if (engine::Text* t = HPText.Get()) t->SetText(std::to_string(StatAmount(stats, "HP")));
+  // Damage is stored negative; the lobby shows it as a positive figure.
+  if (engine::Text* t = DMGText.Get()) t->SetText(std::to_string(-static_cast<int64_t>(StatAmount(stats, "DMG"))));
+  co_await mech->ConstructCoroutine();
+  WalkMech();
+  if (Davud::Mech* m = SalesMech.Get()) m->ToggleOutline(false);
+}
+
+void SalesPanel::WalkMech() const {
+  const Davud::Mech* mech = SalesMech.Get();
+  const Davud::MechPart* base = mech != nullptr ? mech->Base.Get() : nullptr;
+  if (base == nullptr) return;
+  engine::Animator* animator = base->Owner().GetComponent<engine::Animator>();
+  if (animator != nullptr && animator->IsActiveAndEnabled()) animator->SetBool("bMoving", true);
+}
+
 void SalesPanel::CreateResourcesSale() {
   SetShown(ResourcesPart, true);
+  ShowMech(SalesMech, false);
   for (const HBPlugin::Item& item : SaleData.SalesContent) {
     if (item.Type == "Resource" && (item.UID == "HARD" || item.UID == "SOFT")) {
       ::QV::UIResView* view = item.UID == "HARD" ? HardView.Get() : SoftView.Get();
@@ -118,22 +208,30 @@ void SalesPanel::CreateResourcesSale() {
         t->Owner().SetActive(item.Amount > 1);
         t->SetText("x" + std::to_string(item.Amount));
       }
+      if (engine::Image* rays = RaysImage.Get(); rays != nullptr && !RaysColors.empty()) rays->SetColor(RaysColors.front());
     }
   }
 }
 
 void SalesPanel::CreateGearCards() {
   engine::GameObject* parent = GearParent.Get();
-  if (parent == nullptr) return;
+  Davud::UIPartItemView* tpl = PartItemView.Get();
+  if (parent == nullptr || tpl == nullptr) return;
+  if (auto* grid = parent->GetComponent<engine::GridLayoutGroup>()) {
+    if (defaultGridColumns_ < 0) defaultGridColumns_ = grid->ConstraintCount();
+    const bool many = SaleData.SalesContent.size() > 5;
+    if (many) grid->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
+    grid->SetConstraintCount(many ? 3 : defaultGridColumns_);
+  }
   int i = 0;
   for (const HBPlugin::Item& item : SaleData.SalesContent) {
     if (item.Type == "MechSkin") continue;
-    engine::GameObject* card =
-        LobbyWidgets::Element("Gear" + std::to_string(i), parent, {0.2f * static_cast<float>(i % 5), 0.0f},
-                              {0.2f * static_cast<float>(i % 5) + 0.18f, 1.0f});
-    LobbyWidgets::Label("Name", card, {0, 0}, {1, 1})->SetText(HBPlugin::Locale::GetText("SID_" + item.UID));
+    engine::GameObject* card = engine::UI::CloneSubtree(tpl->Owner(), parent);
+    if (card == nullptr) continue;
+    card->SetName("Gear" + std::to_string(i++));
+    card->SetActive(true);
+    if (auto* view = card->GetComponent<Davud::UIPartItemView>()) view->InitRewardItem(&item, -1, nullptr, std::nullopt);
     gearCards_.emplace_back(card);
-    ++i;
   }
 }
 
@@ -172,6 +270,7 @@ void SalesPanel::Close() {
 
 void SalesPanel::OnCloseStart() {
   Panel::OnCloseStart();
+  ShowMech(SalesMech, false);
   StopRoutine(countdown_);
   engine::CanvasGroup* group = CGroup.Get();
   engine::Ref<SalesPanel> self(this);

@@ -3,14 +3,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/mechvisual/Mech.h"
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/sales/SalesPanel.h"
 #include "game/lobby/sales/SalesPanelBuild.h"
 #include "game/lobby/sales/UISaleViewButtons.h"
 #include "game/lobby/sales/UISalesButton.h"
+#include "game/lobby/shop/UIPartItemView.h"
 
 namespace QV {
 
@@ -19,16 +22,6 @@ namespace W = LobbyWidgets;
 namespace {
 
 using LobbyWidgets::R;
-
-UIResView* View(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
-  engine::GameObject* object = W::Element(name, parent, min, max);
-  engine::Image* icon = object->AddComponent<engine::Image>();
-  icon->SetRaycastTarget(false);
-  auto* view = object->AddComponent<UIResView>();
-  view->ResImage = R(icon);
-  view->ResAmount = R(W::Label("Amount", object, {0.4f, 0.0f}, {1.0f, 1.0f}));
-  return view;
-}
 
 }  // namespace
 
@@ -64,12 +57,16 @@ SalesPanel* BuildSalesPanel(engine::GameObject* canvas, UISalesButton* button) {
   engine::GameObject* resources = W::Element("Resources", window, {0.0f, 0.3f}, {1.0f, 0.8f});
   resources->SetActive(false);
   panel->ResourcesPart = R(resources);
-  UIResView* hard = View("Hard", resources, {0.0f, 0.5f}, {0.5f, 1.0f});
+  UIResView* hard = W::ResView("Hard", resources, {0.0f, 0.5f}, {0.5f, 1.0f});
   hard->Owner().SetActive(false);
   panel->HardView = R(hard);
-  UIResView* soft = View("Soft", resources, {0.5f, 0.5f}, {1.0f, 1.0f});
+  UIResView* soft = W::ResView("Soft", resources, {0.5f, 0.5f}, {1.0f, 1.0f});
   soft->Owner().SetActive(false);
   panel->SoftView = R(soft);
+  engine::GameObject* rays = W::Element("Rays", resources, {0.0f, 0.0f}, {1.0f, 0.5f});
+  panel->RaysImage = R(rays->AddComponent<engine::Image>());
+  panel->RaysImage->SetRaycastTarget(false);
+  panel->RaysColors = {{1.0f, 0.85f, 0.3f, 1.0f}};
   engine::GameObject* box = W::Element("Lootbox", resources, {0.0f, 0.0f}, {1.0f, 0.5f});
   panel->LootboxImage = R(box->AddComponent<engine::Image>());
   panel->LootboxImage->SetRaycastTarget(false);
@@ -78,7 +75,21 @@ SalesPanel* BuildSalesPanel(engine::GameObject* canvas, UISalesButton* button) {
   engine::GameObject* gears = W::Element("Gears", window, {0.0f, 0.3f}, {1.0f, 0.8f});
   gears->SetActive(false);
   panel->DavudGearsPart = R(gears);
-  panel->GearParent = R(W::Element("Grid", gears, {0, 0}, {1, 1}));
+  engine::GameObject* grid = W::Element("Grid", gears, {0, 0}, {1, 0.8f});
+  auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
+  layout->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
+  layout->SetConstraintCount(5);
+  panel->GearParent = R(grid);
+  // The card template stays hidden outside the grid; the cards are copies of it.
+  Davud::UIPartItemView* card = Davud::UIPartItemView::Build("GearTemplate", gears, {0, 0}, {0.2f, 0.8f}, false);
+  card->Owner().SetActive(false);
+  panel->PartItemView = R(card);
+  panel->HPText = R(W::Label("HP", gears, {0, 0.8f}, {0.5f, 1}));
+  panel->DMGText = R(W::Label("DMG", gears, {0.5f, 0.8f}, {1, 1}));
+  // The sale's own mech, in the scene beside the lobby's, shown only with a mech sale.
+  engine::GameObject* mechObject = engine::GameObject::Create("SaleMech");
+  mechObject->SetActive(false);
+  panel->SalesMech = R(mechObject->AddComponent<Davud::Mech>());
   engine::GameObject* plus = W::Element("GearPlus", window, {0.45f, 0.25f}, {0.55f, 0.3f});
   plus->SetActive(false);
   panel->GearPlusGO = R(plus);
@@ -86,7 +97,7 @@ SalesPanel* BuildSalesPanel(engine::GameObject* canvas, UISalesButton* button) {
   auto* buttons = area->AddComponent<UISaleViewButtons>();
   engine::Button* buy = W::Button("BuyButton", area, {0.0f, 0.0f}, {1.0f, 0.5f});
   buttons->BuyButton = R(buy);
-  UIResView* cost = View("Cost", &buy->Owner(), {0.0f, 0.0f}, {1.0f, 1.0f});
+  UIResView* cost = W::ResView("Cost", &buy->Owner(), {0.0f, 0.0f}, {1.0f, 1.0f});
   cost->Owner().SetActive(false);
   buttons->HardCost = R(cost);
   buttons->OldPriceHardLabel = R(W::Label("OldPrice", area, {0.0f, 0.5f}, {0.5f, 1.0f}));

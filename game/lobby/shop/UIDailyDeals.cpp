@@ -246,25 +246,12 @@ UIDailyDeals* UIDailyDeals::Build(engine::GameObject* parent, int AdSlots, int P
     const float x0 = static_cast<float>(column) / static_cast<float>(total);
     const float x1 = static_cast<float>(column + 1) / static_cast<float>(total);
     ++column;
-    engine::GameObject* object = W::Element(name, row, {x0, 0.0f}, {x1, 1.0f});
-    auto* view = object->AddComponent<UIPartItemView>();
+    UIPartItemView* view = UIPartItemView::Build(name, row, {x0, 0.0f}, {x1, 1.0f}, true);
     // Cards are redrawn with new deals, so their stars are shown and hidden, never destroyed.
-    view->UIRarityIndication = W::R(UIRarityPart::Build("Rarity", object, true, false));
-    engine::Button* button = W::Button("Button", object, {0.0f, 0.3f}, {1.0f, 1.0f});
-    view->Btn = engine::Ref<engine::Button>(button);
-    view->MainImage = engine::Ref<engine::Image>(button->Owner().GetComponent<engine::Image>());
-    view->AmountText = engine::Ref<engine::Text>(W::Label("Amount", object, {0.0f, 0.2f}, {1.0f, 0.3f}));
-    engine::GameObject* priceObject = W::Element("Price", object, {0.0f, 0.0f}, {1.0f, 0.2f});
-    engine::Image* icon = priceObject->AddComponent<engine::Image>();
-    icon->SetRaycastTarget(false);
-    auto* price = priceObject->AddComponent<::QV::UIResView>();
-    price->ResImage = engine::Ref<engine::Image>(icon);
-    price->ResAmount = engine::Ref<engine::Text>(W::Label("Amount", priceObject, {0.4f, 0.0f}, {1.0f, 1.0f}));
-    priceObject->SetActive(false);
-    view->PriceView = engine::Ref<::QV::UIResView>(price);
-    W::Element("Bought", object, {0.0f, 0.0f}, {1.0f, 1.0f})->SetActive(false);
+    if (UIRarityPart* rarity = view->UIRarityIndication.Get()) rarity->bDestroyStars = false;
+    W::Element("Bought", &view->Owner(), {0.0f, 0.0f}, {1.0f, 1.0f})->SetActive(false);
     engine::Ref<UIPartItemView> ref(view);
-    button->OnClick.Add(view, "deal", [ref] {
+    view->Btn->OnClick.Add(view, "deal", [ref] {
       if (UIPartItemView* v = ref.Get()) v->OnClick();
     });
     return engine::Ref<UIPartItemView>(view);

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/config/Assets.h"
 #include "game/core/config/Configs.h"
+#include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UIResView.h"
 #include "game/lobby/shop/UIRarityPart.h"
 
@@ -66,6 +67,43 @@ void UIPartItemView::OnClick() {
 
 void UIPartItemView::ToggleButton(bool bOn) {
   if (engine::Button* button = Btn.Get()) button->SetInteractable(bOn);
+}
+
+UIPartItemView* UIPartItemView::Build(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,
+                                      glm::vec2 anchorMax, bool bPrice) {
+  namespace W = ::QV::LobbyWidgets;
+  engine::GameObject* object = W::Element(name, parent, anchorMin, anchorMax);
+  auto* view = object->AddComponent<UIPartItemView>();
+  view->UIRarityIndication = W::R(UIRarityPart::Build("Rarity", object, true, true));
+  engine::Button* button = W::Button("Button", object, {0.0f, 0.3f}, {1.0f, 1.0f});
+  view->Btn = W::R(button);
+  view->MainImage = W::R(button->Owner().GetComponent<engine::Image>());
+  view->AmountText = W::R(W::Label("Amount", object, {0.0f, 0.2f}, {1.0f, 0.3f}));
+  if (bPrice) {
+    ::QV::UIResView* price = W::ResView("Price", object, {0.0f, 0.0f}, {1.0f, 0.2f});
+    price->Owner().SetActive(false);
+    view->PriceView = W::R(price);
+  }
+  return view;
+}
+
+engine::Component* UIPartItemView::CloneOnto(engine::GameObject& target) const {
+  auto* copy = target.AddComponent<UIPartItemView>();
+  if (copy == nullptr) return nullptr;
+  copy->Btn = Btn;
+  copy->MainImage = MainImage;
+  copy->AmountText = AmountText;
+  copy->PriceView = PriceView;
+  copy->UIRarityIndication = UIRarityIndication;
+  return copy;
+}
+
+void UIPartItemView::RemapReferences(const engine::CloneMap& map) {
+  Btn = map.Remap(Btn);
+  MainImage = map.Remap(MainImage);
+  AmountText = map.Remap(AmountText);
+  PriceView = map.Remap(PriceView);
+  UIRarityIndication = map.Remap(UIRarityIndication);
 }
 
 }  // namespace Davud

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/CloneMap.h"
 #include "framework/items/Item.h"
 #include "framework/items/ItemWithPrice.h"
 #include "game/core/mech/FMechPart.h"
@@ -27,7 +30,7 @@ namespace Davud {
 
 class UIRarityPart;
 
-class UIPartItemView : public engine::Component {
+class UIPartItemView : public engine::Component, public engine::ICloneable {
  public:
   using Callback =
       std::function<void(int, const HBPlugin::Item&, const std::optional<HBPlugin::ItemWithPrice>&)>;
@@ -51,6 +54,15 @@ class UIPartItemView : public engine::Component {
   void InitSkinView(const std::string& SkinUID);
   void OnClick();
   void ToggleButton(bool bOn);
+
+  /// A card under `parent`: "Rarity" (colours, names, five stars), "Button" (the picture),
+  /// "Amount", and a hidden "Price" view when `bPrice`. The button is not wired.
+  static UIPartItemView* Build(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,
+                               glm::vec2 anchorMax, bool bPrice);
+
+  /// A copy keeps the template's wiring (into its own subtree), not its deal.
+  engine::Component* CloneOnto(engine::GameObject& target) const override;
+  void RemapReferences(const engine::CloneMap& map) override;
 };
 
 }  // namespace Davud

@@ -30,17 +30,6 @@ using LobbyWidgets::R;
 // One cube per part rarity, COMMON to O_GO_GO.
 constexpr int kRarityCubes = 6;
 
-UIResView* PriceView(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
-  engine::GameObject* object = W::Element(name, parent, min, max);
-  engine::Image* icon = object->AddComponent<engine::Image>();
-  icon->SetRaycastTarget(false);
-  engine::Text* amount = W::Label("Amount", object, {0.4f, 0.0f}, {1.0f, 1.0f});
-  auto* view = object->AddComponent<UIResView>();
-  view->ResImage = R(icon);
-  view->ResAmount = R(amount);
-  return view;
-}
-
 void BuildShopTile(engine::GameObject& root, bool box) {
   auto* tile = root.AddComponent<UIShopItem>();
   engine::Button* main = W::Button("MainButton", &root, {0.0f, 0.3f}, {1.0f, 1.0f});
@@ -50,7 +39,7 @@ void BuildShopTile(engine::GameObject& root, bool box) {
   engine::GameObject* pay = W::Element("PayView", &root, {0.0f, 0.0f}, {1.0f, 0.2f});
   tile->PayView = R(pay);
   tile->PriceText = R(W::Label("PriceText", pay, {0.0f, 0.0f}, {1.0f, 1.0f}));
-  UIResView* price = PriceView("Price", &root, {0.0f, 0.0f}, {0.6f, 0.2f});
+  UIResView* price = W::ResView("Price", &root, {0.0f, 0.0f}, {0.6f, 0.2f});
   price->Owner().SetActive(false);
   tile->HardPriceView = R(price);
   engine::GameObject* ad = W::Element("AdView", &root, {0.6f, 0.0f}, {1.0f, 0.2f});
@@ -99,7 +88,7 @@ void BuildSaleTile(engine::GameObject& root) {
   auto* buttons = area->AddComponent<UISaleViewButtons>();
   engine::Button* buy = W::Button("BuyButton", area, {0.0f, 0.0f}, {1.0f, 0.5f});
   buttons->BuyButton = R(buy);
-  UIResView* cost = PriceView("Cost", &buy->Owner(), {0.0f, 0.0f}, {1.0f, 1.0f});
+  UIResView* cost = W::ResView("Cost", &buy->Owner(), {0.0f, 0.0f}, {1.0f, 1.0f});
   cost->Owner().SetActive(false);
   buttons->HardCost = R(cost);
   buttons->OldPriceHardLabel = R(W::Label("OldPrice", area, {0.0f, 0.5f}, {0.5f, 1.0f}));

@@ -45,14 +45,9 @@ void BuildRow(engine::GameObject& root) {
   row->Slider = R(MakeSlider(inner, {0.05f, 0.0f}, {0.6f, 0.5f}, &fill));
   row->SliderFill = R(fill);
   row->ProgressText = R(W::Label("Progress", inner, {0.05f, 0.0f}, {0.6f, 0.5f}));
-  engine::GameObject* reward = W::Element("Reward", inner, {0.6f, 0.0f}, {0.75f, 1.0f});
-  engine::Image* icon = reward->AddComponent<engine::Image>();
-  icon->SetRaycastTarget(false);
-  auto* view = reward->AddComponent<UIResView>();
-  view->ResImage = R(icon);
-  view->ResAmount = R(W::Label("Amount", reward, {0.4f, 0.0f}, {1.0f, 1.0f}));
+  UIResView* view = W::ResView("Reward", inner, {0.6f, 0.0f}, {0.75f, 1.0f});
   row->ResView = R(view);
-  row->PointsPosition = R(reward);
+  row->PointsPosition = R(&view->Owner());
   engine::Button* collect = W::Button("CollectButton", inner, {0.75f, 0.1f}, {1.0f, 0.9f}, "SID_COLLECT");
   row->CollectButton = R(collect);
   row->CollectButtonGO = R(&collect->Owner());

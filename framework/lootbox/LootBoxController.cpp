@@ -257,7 +257,16 @@ void LootBoxController::Tick() {
 }
 
 bool LootBoxController::UpdateBoxTimer(FLootBox& Box) {
-  const engine::TimeSpan elapsed = engine::WallClock::UtcNow() - Box.TimeLabel;
+  const engine::DateTime now = engine::WallClock::UtcNow();
+  const engine::TimeSpan elapsed = now - Box.TimeLabel;
+  if (elapsed.TotalSeconds() < 0.0) {
+    // The wall clock went back past the start: the box starts again from now rather than owing
+    // the difference on top of its duration. Stored, so a restart does not owe it either.
+    Box.TimeLabel = now;
+    Box.OpenConditions.Amount = 0;
+    Save();
+    return true;
+  }
   const int32_t seconds = engine::MathUtil::RoundToInt(static_cast<float>(elapsed.TotalSeconds()));
   const bool changed = seconds != Box.OpenConditions.Amount;
   Box.OpenConditions.Amount = seconds;

@@ -191,12 +191,48 @@ std::vector<std::string> Persistence::NullsReadAsDefaults(std::string_view json,
   return paths;
 }
 
-bool Persistence::SaveEncryptedText(std::string_view Key, std::string_view json) {
+bool Persistence::StoreEncryptedText(std::string_view Key, std::string_view json) {
   if (json.empty()) return false;
   const std::string encrypted = XOREncryption::Encrypt(json, CryptoKey());
   if (encrypted.empty()) return false;
   engine::Prefs::SetString(WithSuffix(Key, kEncryptedSuffix), encrypted);
   return true;
+}
+
+bool Persistence::SaveEncryptedText(std::string_view Key, std::string_view json) {
+  return StoreEncryptedText(Key, json) && Flush(Key);
+}
+
+// ---- flushing -------------------------------------------------------------------------------
+
+namespace {
+
+int g_flushScopes = 0;
+bool g_flushDue = false;
+
+}  // namespace
+
+bool Persistence::Flush(std::string_view what) {
+  if (g_flushScopes > 0) {
+    g_flushDue = true;
+    return true;
+  }
+  g_flushDue = false;
+  const std::shared_ptr<engine::PrefStore> store = engine::Prefs::Get();
+  // A caller that saved the store itself already wrote everything: no second write.
+  if (!store->HasUnsavedChanges()) return true;
+  if (store->Save()) return true;
+  engine::Log::Error("Persistence: the preference store could not be saved" +
+                     (what.empty() ? std::string() : " after writing '" + std::string(what) + "'") +
+                     "; the values stay in memory for the next save");
+  return false;
+}
+
+Persistence::FlushScope::FlushScope() { ++g_flushScopes; }
+
+Persistence::FlushScope::~FlushScope() {
+  if (--g_flushScopes > 0 || !g_flushDue) return;
+  Flush();
 }
 
 std::string Persistence::LoadEncryptedText(std::string_view Key) {

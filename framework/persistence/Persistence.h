@@ -3,7 +3,8 @@
 // histogram and the framework's own plain settings. Everything goes through engine::Prefs.
 //
 // A record is stored under Key + "_cr" as Base64(JSON XOR CryptoKey()); a plain JSON value that
-// an older version left under the bare Key is read first and removed by the next save.
+// an older version left under the bare Key is read first and removed by the next save. Writing a
+// record flushes the store, unless a FlushScope groups several writes into one flush.
 //
 // Damaged records: a stored text that cannot be read (bad Base64, text that is not JSON for the
 // record, a null where a value belongs) is copied to a numbered backup, Key + "_cr_bad", then
@@ -80,14 +81,33 @@ class Persistence {
   /// or it cannot be read. Fields the text lacks keep the record type's defaults.
   template <class T>
   static T GetEncrypted(std::string_view Key, T defaultValue);
-  /// Writes `Data` under Key + "_cr" and deletes a legacy value under the bare Key. Writes
-  /// nothing when the serialised or encrypted text is empty.
+  /// Writes `Data` under Key + "_cr", deletes a legacy value under the bare Key and flushes the
+  /// store (see Flush), so the record outlives the process without the caller saving the store.
+  /// Writes nothing when the serialised or encrypted text is empty. False when nothing was
+  /// written or the flush failed (logged; the values stay in memory for a later save).
   template <class T>
-  static void SaveEncrypted(std::string_view Key, const T& Data);
+  static bool SaveEncrypted(std::string_view Key, const T& Data);
 
   /// The two halves of the record helpers, for callers that hold JSON text themselves.
-  /// Stores `json` encrypted under Key + "_cr"; false (nothing written) for empty text.
+  /// Stores `json` encrypted under Key + "_cr" and flushes; false (nothing written) for empty
+  /// text, false when the flush failed.
   static bool SaveEncryptedText(std::string_view Key, std::string_view json);
+
+  // --- flushing
+  /// Saves the preference store when it holds unsaved changes (the store writes a temporary file
+  /// and renames it over the old one). Inside a FlushScope it only notes that a flush is due.
+  /// False when the save failed (logged with `what`).
+  static bool Flush(std::string_view what = {});
+  /// Groups record writes into one flush: while any scope lives, writes are not flushed; when the
+  /// outermost one ends, the store is flushed once if anything was written. Use it where several
+  /// records must reach storage together (a crash then keeps all of them or none).
+  class FlushScope {
+   public:
+    FlushScope();
+    ~FlushScope();
+    FlushScope(const FlushScope&) = delete;
+    FlushScope& operator=(const FlushScope&) = delete;
+  };
   /// The decrypted text under Key + "_cr". Empty when nothing is stored; empty with the damaged
   /// text backed up and an error logged when it cannot be decoded.
   static std::string LoadEncryptedText(std::string_view Key);
@@ -146,6 +166,7 @@ class Persistence {
                           std::string_view storedText, std::string_view json, std::string_view hint, T& out);
   static constexpr const char* kWrongKeyHint = " (also what a lost install identifier or a changed key setting gives)";
   static std::string LegacyText(std::string_view Key);
+  static bool StoreEncryptedText(std::string_view Key, std::string_view json);
   static void DeleteLegacy(std::string_view Key);
 };
 
@@ -199,8 +220,11 @@ T Persistence::GetEncrypted(std::string_view Key, T defaultValue) {
 }
 
 template <class T>
-void Persistence::SaveEncrypted(std::string_view Key, const T& Data) {
-  if (SaveEncryptedText(Key, engine::ToJsonText(Data))) DeleteLegacy(Key);
+bool Persistence::SaveEncrypted(std::string_view Key, const T& Data) {
+  if (!StoreEncryptedText(Key, engine::ToJsonText(Data))) return false;
+  // Before the flush: a legacy value left on storage would be read before the new record.
+  DeleteLegacy(Key);
+  return Flush(Key);
 }
 
 }  // namespace HBPlugin

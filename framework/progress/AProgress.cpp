@@ -86,6 +86,8 @@ void AProgress::Save() const {
     engine::Log::Error("Empty save keys! Check progress config!");
     return;
   }
+  // The three values reach storage together.
+  const Persistence::FlushScope flush;
   Persistence::SaveEncrypted(KeyProgress, CurrentAmount);
   Persistence::SaveEncrypted(KeyLevel, CurrentLevel);
   Persistence::SaveEncrypted(KeyClaimedRewardIndex, ClaimedReward);

@@ -316,6 +316,8 @@ bool ATaskMaster::SetTaskShown(int Index) {
 
 void ATaskMaster::Save() {
   if (!SaveData) return;
+  // The tasks and their road are flushed together, so a crash keeps both or neither.
+  const Persistence::FlushScope flush;
   Persistence::SaveEncrypted(SaveKey(), *SaveData);
   if (SaveData->RewardRoad) SaveData->RewardRoad->Save();
 }

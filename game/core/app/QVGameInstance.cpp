@@ -13,6 +13,7 @@
 #include "framework/locale/Locale.h"
 #include "framework/lootbox/LootBoxController.h"
 #include "framework/persistence/ACloudService.h"
+#include "framework/persistence/Persistence.h"
 #include "framework/tasks/ATaskMaster.h"
 #include "game/core/analytics/AnalyticsEvents.h"
 #include "game/core/analytics/AnalyticsManager.h"
@@ -162,6 +163,8 @@ void QVGameInstance::OnLoadingComplete() {
 // ---- saving ---------------------------------------------------------------------------------
 
 void QVGameInstance::SaveAll() {
+  // The records are written together and reach storage in the one save below.
+  const HBPlugin::Persistence::FlushScope flush;
   if (User* user = Usr.Get()) user->Save();
   if (HBPlugin::ATaskMaster* tasks = TMaster.Get()) tasks->Save();
   if (!engine::Prefs::Save()) engine::Log::Error("QVGameInstance: the preference store could not be saved", this);

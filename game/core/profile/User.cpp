@@ -35,6 +35,8 @@ void User::BeginPlay() {
 }
 
 void User::Load() {
+  // Whatever the load writes reaches storage in one flush at its end.
+  const HBPlugin::Persistence::FlushScope flush;
   // 1-2. The inventory first: the profile record's repair compares against it.
   Inv = Inventory::Load();
   const bool newInventory = !Inv;
@@ -54,9 +56,13 @@ void User::Load() {
   // 3-5. The profile record and its mech.
   LoadProfileRecord();
   if (Data.MyMech) Data.MyMech->ValidateParts();
+  bool mechRepaired = false;
   if (Data.IsValid()) {
+    const Davud::FMech before = *Data.MyMech;
     RepairUnownedParts(*Data.MyMech);
     ValidateMechPartLevel(*Inv, *Data.MyMech);
+    // A place emptied by the repair changes no item; it must be saved all the same.
+    mechRepaired = !(before == *Data.MyMech);
   }
 
   // 6. The league of the stored rating.
@@ -77,7 +83,8 @@ void User::Load() {
     bInstalled = true;
   }
   bLoaded = true;
-  if (Inv->ReleaseSaves()) QVGameInstance::Save();
+  const bool inventoryChanged = Inv->ReleaseSaves();
+  if (inventoryChanged || mechRepaired) QVGameInstance::Save();
 }
 
 void User::RepairUnownedParts(Davud::FMech& Mech) {

@@ -232,8 +232,10 @@ void UIDailyDeals::OnBuyClick(int Index, const HBPlugin::Item&, const std::optio
 }
 
 void UIDailyDeals::Save() const {
-  HBPlugin::Persistence::SaveEncrypted(DailyDealsData::kPrefsKey, Deals);
-  if (!engine::Prefs::Save()) engine::Log::Error("UIDailyDeals: the preference store could not be saved", this);
+  // The record write flushes the store itself.
+  if (!HBPlugin::Persistence::SaveEncrypted(DailyDealsData::kPrefsKey, Deals)) {
+    engine::Log::Error("UIDailyDeals: today's deals could not be stored", this);
+  }
 }
 
 UIDailyDeals* UIDailyDeals::Build(engine::GameObject* parent, int AdSlots, int PricedSlots) {

@@ -244,7 +244,7 @@ TEST_F(LootBoxControllerTest, TimerStepsWriteNothingUntilABoxBecomesReady) {
   for (int frame = 0; frame < 25; ++frame) tw.World().Step(0.05f);
   EXPECT_EQ(c.GetMyBox(0)->State, EState::READY_TO_OPEN);
   EXPECT_EQ(updates, 1);
-  EXPECT_TRUE(prefStore->HasUnsavedChanges());
+  EXPECT_FALSE(prefStore->HasUnsavedChanges()) << "becoming ready is written and flushed";
   EXPECT_EQ(Stored(), c.PlayerBoxes) << "becoming ready is saved";
 }
 

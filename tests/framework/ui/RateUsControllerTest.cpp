@@ -113,7 +113,9 @@ TEST_F(RateUsControllerTest, YesStartsTheReviewAndIsNeverAskedAgain) {
 TEST_F(RateUsControllerTest, ARefusalIsRememberedAndAskedAgainAfterThreeDays) {
   for (const char* button : {kNo, kClose}) {
     SCOPED_TRACE(button);
+    // A fresh install: records are flushed as they are written, so the wipe is saved too.
     engine::Prefs::DeleteAll();
+    engine::Prefs::Save();
     tw.RestartPrefs();
     RateUsController* asker = MakeController<RateUsController>();
     ASSERT_TRUE(Ask(*asker));

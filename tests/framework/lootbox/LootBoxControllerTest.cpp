@@ -200,6 +200,54 @@ TEST_F(LootBoxControllerTest, TimeSpentWithTheGameClosedIsCaughtUpAtTheFirstTime
   EXPECT_EQ(updates, 1);
 }
 
+struct ClockBackCase {
+  const char* Name;
+  /// Seconds the box ran before the clock moved, and how far the clock then went back.
+  int Ran;
+  int Back;
+  /// What the box counts after the next timer step, and how long it then still needs.
+  int Counted;
+  int Needs;
+};
+
+class LootBoxClockBackTest : public LootBoxControllerTest, public testing::WithParamInterface<ClockBackCase> {};
+
+// A clock set back before the box's start used to store a negative count: the box then needed
+// its whole time plus the difference.
+TEST_P(LootBoxClockBackTest, ABoxNeverNeedsMoreThanItsDuration) {
+  const ClockBackCase& p = GetParam();
+  LootBoxController& c = Start();
+  StartCommonInSlot0(c);
+  clock->Advance(engine::TimeSpan::FromSeconds(p.Ran));
+  c.ToggleTickCoroutine(true);
+  clock->Advance(engine::TimeSpan::FromSeconds(-p.Back));
+  const auto aSecond = [this] {
+    for (int frame = 0; frame < 25; ++frame) tw.World().Step(0.05f);
+  };
+  aSecond();
+  const FLootBox& box = *c.GetMyBox(0);
+  EXPECT_EQ(box.OpenConditions.Amount, p.Counted);
+  EXPECT_EQ(box.OpenConditions.MaxAmount - box.OpenConditions.Amount, p.Needs);
+  EXPECT_LE(box.TimeLabel, clock->UtcNow()) << "the start is never in the future";
+  const std::optional<FLootBoxStore> stored = Stored();
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_FALSE(FLootBoxStore::IsFree(stored->Slots[0]));
+  EXPECT_EQ(stored->Slots[0]->TimeLabel, box.TimeLabel) << "a moved start is stored";
+
+  // Exactly what it still needs later, the box is ready.
+  clock->Advance(engine::TimeSpan::FromSeconds(p.Needs));
+  aSecond();
+  EXPECT_EQ(c.GetMyBox(0)->State, EState::READY_TO_OPEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, LootBoxClockBackTest,
+                         testing::Values(ClockBackCase{"BackWithinTheRunCountsLess", 600, 200, 400, kCommonSeconds - 400},
+                                         ClockBackCase{"BackToTheStartCountsZero", 600, 600, 0, kCommonSeconds},
+                                         ClockBackCase{"BackBeforeTheStartRestartsFromNow", 600, 4000, 0,
+                                                       kCommonSeconds},
+                                         ClockBackCase{"BackADayBeforeAFreshStart", 0, 86400, 0, kCommonSeconds}),
+                         [](const testing::TestParamInfo<ClockBackCase>& c) { return std::string(c.param.Name); });
+
 TEST_F(LootBoxControllerTest, TimerStepsOncePerSecondWhileTheLobbyRuns) {
   LootBoxController& c = Start();
   StartCommonInSlot0(c);

@@ -763,6 +763,72 @@ TEST(XOREncryptionTest, DecryptUndoesEncryptAndRefusesBadInput) {
   EXPECT_EQ(HBPlugin::XOREncryption::SessionKey(), HBPlugin::XOREncryption::SessionKey());
 }
 
+// ---- flushing ----------------------------------------------------------------------------------
+
+// Writing a record used to leave it in memory until some caller saved the store; a crash in
+// between lost it.
+TEST_F(PersistenceTest, AWrittenRecordOutlivesARestartWithoutTheCallerSavingTheStore) {
+  EXPECT_TRUE(Persistence::SaveEncrypted("Inventory", SampleInventory()));
+  EXPECT_TRUE(Persistence::SaveEncryptedText("Notes", "{\"a\":1}"));
+  world.RestartPrefs();
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SampleInventory());
+  EXPECT_EQ(Persistence::LoadEncryptedText("Notes"), "{\"a\":1}");
+}
+
+TEST_F(PersistenceTest, TheLegacyValueIsGoneFromStorageWithTheFirstFlushedRecord) {
+  engine::Prefs::SetString("Inventory", "{\"Version\":1}");
+  engine::Prefs::Save();
+  Persistence::SaveEncrypted("Inventory", SampleInventory());
+  world.RestartPrefs();
+  EXPECT_FALSE(engine::Prefs::HasKey("Inventory")) << "it would be read before the new record";
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SampleInventory());
+}
+
+TEST_F(PersistenceTest, AFlushScopeWritesItsRecordsInOneSaveAtItsEnd) {
+  const int before = world.Prefs().SaveCount();
+  {
+    const Persistence::FlushScope outer;
+    Persistence::SaveEncrypted("A", 1);
+    {
+      const Persistence::FlushScope inner;
+      Persistence::SaveEncrypted("B", 2);
+    }
+    EXPECT_EQ(world.Prefs().SaveCount(), before) << "the inner scope's end does not flush";
+    Persistence::SaveEncrypted("C", 3);
+    EXPECT_EQ(world.Prefs().SaveCount(), before);
+  }
+  EXPECT_EQ(world.Prefs().SaveCount(), before + 1);
+  world.RestartPrefs();
+  EXPECT_EQ(Persistence::GetEncrypted("A", 0) + Persistence::GetEncrypted("B", 0) + Persistence::GetEncrypted("C", 0), 6);
+
+  // A scope in which nothing was written saves nothing.
+  const int restarted = world.Prefs().SaveCount();
+  { const Persistence::FlushScope idle; }
+  EXPECT_EQ(world.Prefs().SaveCount(), restarted);
+}
+
+TEST_F(PersistenceTest, ACallerThatSavedTheStoreItselfCausesNoSecondWrite) {
+  {
+    const Persistence::FlushScope scope;
+    Persistence::SaveEncrypted("A", 1);
+    engine::Prefs::Save();
+  }
+  const int after = world.Prefs().SaveCount();
+  EXPECT_TRUE(Persistence::Flush());
+  EXPECT_EQ(world.Prefs().SaveCount(), after);
+}
+
+TEST_F(PersistenceTest, AFailedFlushIsReportedAndTheRecordWaitsForTheNextSave) {
+  world.Prefs().SetSaveFails(true);
+  EXPECT_FALSE(Persistence::SaveEncrypted("Inventory", SampleInventory()));
+  EXPECT_EQ(ErrorsNaming("could not be saved after writing 'Inventory'"), 1);
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SampleInventory()) << "kept in memory";
+  world.Prefs().SetSaveFails(false);
+  ASSERT_TRUE(engine::Prefs::Save());
+  world.RestartPrefs();
+  EXPECT_EQ(Persistence::GetEncrypted("Inventory", SavedInventory{}), SampleInventory());
+}
+
 TEST(ACloudServiceTest, BaseReportsAtOnceThatNothingWasLoaded) {
   qvtest::TestWorld world;
   auto* service = engine::GameObject::Create("Cloud")->AddComponent<HBPlugin::ACloudService>();

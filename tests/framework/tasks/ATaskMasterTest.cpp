@@ -344,6 +344,22 @@ TEST_F(ATaskMasterRunningTest, ClaimingPaysIntoTheRoadOnlyForACompleteTask) {
   EXPECT_FALSE(master->ClaimReward(2).has_value()) << "a task is claimed once";
 }
 
+// The tasks used to stay in memory until the game saved the store; the road's three values and
+// the tasks could reach storage apart.
+TEST_F(ATaskMasterRunningTest, AClaimReachesStorageWithItsRoadInOneSave) {
+  auto store = std::dynamic_pointer_cast<engine::MemoryPrefStore>(engine::Prefs::Get());
+  ASSERT_NE(store, nullptr);
+  const int before = store->SaveCount();
+  ASSERT_TRUE(master->ClaimReward(2).has_value());
+  EXPECT_EQ(store->SaveCount(), before + 1);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+
+  engine::Prefs::Set(store->Restarted());
+  ASSERT_TRUE(Stored().has_value());
+  EXPECT_EQ(Stored()->Data[2].State, EState::REWARD_CLAIMED);
+  EXPECT_EQ(HBPlugin::Persistence::GetEncrypted<int32_t>("TaskRoad_Progress", 0), 12);
+}
+
 TEST_F(ATaskMasterRunningTest, ReplacingPutsANewTaskInThePlaceAndRestartsItsKind) {
   const auto replacement = master->ReplaceTask(3);
   ASSERT_TRUE(replacement.has_value());

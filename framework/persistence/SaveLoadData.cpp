@@ -1,8 +1,11 @@
 #include "framework/persistence/SaveLoadData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -86,6 +89,34 @@ fs::path FindResource(std::string_view name) {
   return matches.empty() ? fs::path() : matches.front();
 }
 
+// Writes every byte and forces them to the disk before the caller renames the file into place;
+// a rename of unsynced data can leave an empty file after a power cut.
+bool WriteDurably(const fs::path& path, const std::vector<uint8_t>& data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const uint8_t* next = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    const ssize_t count = ::write(fd, next, left);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    next += count;
+    left -= static_cast<size_t>(count);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 void SaveLoadData::SetResourcesRoot(fs::path root) { Root() = std::move(root); }
@@ -113,15 +144,10 @@ bool SaveLoadData::SaveBytesToFile(std::string_view FileName, const fs::path& Fo
   }
   const fs::path target = Folder / (std::string(FileName) + std::string(Extension));
   const fs::path temporary = engine::TempPathFor(target);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
-    out.flush();
-    if (!out) {
-      engine::Log::Error("SaveLoadData: could not write '" + temporary.string() + "'");
-      fs::remove(temporary, error);
-      return false;
-    }
+  if (!WriteDurably(temporary, Data)) {
+    engine::Log::Error("SaveLoadData: could not write '" + temporary.string() + "'");
+    fs::remove(temporary, error);
+    return false;
   }
   // A rename never leaves half a file behind, whatever happens during the write.
   fs::rename(temporary, target, error);
@@ -130,6 +156,7 @@ bool SaveLoadData::SaveBytesToFile(std::string_view FileName, const fs::path& Fo
     fs::remove(temporary, error);
     return false;
   }
+  SyncFolder(Folder);
   return true;
 }
 

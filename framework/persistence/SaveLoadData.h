@@ -40,7 +40,7 @@ class SaveLoadData {
   static std::optional<std::vector<uint8_t>> LoadBytesFromResourcesData(std::string_view Name);
 
   /// Creates Folder when missing and writes Data to Folder/FileName+Extension through a
-  /// temporary file renamed over the old one. False (logged) on failure.
+  /// temporary file, forced to the disk, renamed over the old one. False (logged) on failure.
   static bool SaveBytesToFile(std::string_view FileName, const std::filesystem::path& Folder,
                               const std::vector<uint8_t>& Data, std::string_view Extension);
   /// nullopt when the file does not exist or cannot be read.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
 #include "framework/persistence/Persistence.h"
 #include "game/core/app/QVGameInstance.h"
@@ -119,8 +118,10 @@ void SalesCTR::AddSaleDataToHistory(const HBPlugin::FSaleData& Sale) {
 }
 
 void SalesCTR::SaveHistory() const {
-  HBPlugin::Persistence::SaveEncrypted(SalesHistoryData::kPrefsKey, SHD);
-  if (!engine::Prefs::Save()) engine::Log::Error("SalesCTR: the preference store could not be saved", this);
+  // Writing the record flushes the store.
+  if (!HBPlugin::Persistence::SaveEncrypted(SalesHistoryData::kPrefsKey, SHD)) {
+    engine::Log::Error("SalesCTR: the sales history could not be stored", this);
+  }
 }
 
 engine::DateTime SalesCTR::GetSaleStartedDateTime(std::string_view uid) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileRead.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -93,6 +94,21 @@ TEST_F(SaveLoadDataTest, FilesInFolders) {
   Write("blocker", "x");
   EXPECT_FALSE(SaveLoadData::SaveBytesToFile("f", root / "blocker", bytes, ".bin"));
   EXPECT_TRUE(world.Log().Contains("could not create"));
+}
+
+TEST_F(SaveLoadDataTest, ASaveReplacesTheFileWholeWhateverAnEarlierInterruptedSaveLeft) {
+  const fs::path folder = root / "saves";
+  const std::vector<uint8_t> longer(64, 7);
+  ASSERT_TRUE(SaveLoadData::SaveBytesToFile("blob", folder, longer, ".bin"));
+  // A save cut short left a longer temporary file behind.
+  {
+    std::ofstream stale(engine::TempPathFor(folder / "blob.bin"), std::ios::binary);
+    stale << std::string(128, 'x');
+  }
+  const std::vector<uint8_t> shorter = {1, 2, 3};
+  ASSERT_TRUE(SaveLoadData::SaveBytesToFile("blob", folder, shorter, ".bin"));
+  EXPECT_EQ(SaveLoadData::LoadBytesFromFile("blob", folder, ".bin"), shorter);
+  EXPECT_FALSE(fs::exists(engine::TempPathFor(folder / "blob.bin")));
 }
 
 TEST_F(SaveLoadDataTest, ReadersRefuseWhatIsNotARegularFileWithoutBlocking) {

@@ -26,6 +26,7 @@
 #include "game/lobby/wardrobe/MechPreview.h"
 #include "game/lobby/wardrobe/AtlasPicture.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UIDavudStats.h"
 #include "game/lobby/wardrobe/UpgradeHandler.h"
 
 namespace QV {
@@ -489,7 +490,22 @@ void WardrobePanel::Preload() {
     invOwner_ = QVGameInstance::I()->Usr;
     inv->EventOnOtherItemChange.Add(this, &WardrobePanel::OnOtherItemChanged);
   }
+  if (LobbyGameMode* mode = Mode()) {
+    if (Davud::Mech* preview = mode->ActiveMech.Get()) {
+      preview_ = engine::Ref<Davud::Mech>(preview);
+      preview->OnPartLoaded.Add(this, &WardrobePanel::OnPreviewPartLoaded);
+    }
+  }
   CalculateCanUpgradeItems();
+}
+
+void WardrobePanel::OnPreviewPartLoaded(Davud::Mech* Preview) {
+  // The preview's record already holds the part tried on, even when its template failed to load.
+  if (Preview != nullptr) Preview->UpdateStatsForMech();
+  if (LobbyGameMode* mode = Mode()) {
+    if (UILobby* hub = mode->UILobby.Get()) hub->SetStats(Preview);
+  }
+  if (SelectedView.Get() != nullptr) RefreshCardArea();
 }
 
 void WardrobePanel::OnOtherItemChanged(HBPlugin::Item& Current, int32_t, bool) {
@@ -506,6 +522,9 @@ void WardrobePanel::SetCardAreaShown(bool bShown) {
   if (engine::Text* name = SelectedNameLabel.Get()) name->Owner().SetActive(bShown);
   if (engine::Button* equip = EquipButton.Get()) equip->Owner().SetActive(bShown);
   if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->Owner().SetActive(bShown);
+  if (UIDavudStats* stats = DavudStats.Get()) {
+    if (engine::GameObject* moving = stats->StatsTransform.Get()) moving->SetActive(bShown);
+  }
 }
 
 void WardrobePanel::OnUIColorDavudOpened() {
@@ -545,6 +564,8 @@ void WardrobePanel::OnDestroy() {
     inv_->EventOnOtherItemChange.Remove(this, &WardrobePanel::OnOtherItemChanged);
   }
   inv_ = nullptr;
+  if (Davud::Mech* preview = preview_.Get()) preview->OnPartLoaded.Remove(this, &WardrobePanel::OnPreviewPartLoaded);
+  preview_ = {};
   Panel::OnDestroy();
 }
 

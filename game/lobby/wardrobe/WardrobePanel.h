@@ -38,12 +38,17 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace Davud {
+class Mech;
+}
+
 namespace QV {
 
 class Inventory;
 class QVGameInstance;
 class User;
 class UIColorDavud;
+class UIDavudStats;
 class UIResView;
 class UIUpgradeHandler;
 class UITab;
@@ -192,6 +197,8 @@ class WardrobePanel : public HBPlugin::Panel {
   engine::Ref<::QV::UIColorDavud> ColorDavud;
   /// The selected card's upgrade area.
   engine::Ref<UIUpgradeHandler> UpgradeArea;
+  /// The mech's total stats (hidden with the card area while the skins are open).
+  engine::Ref<UIDavudStats> DavudStats;
   bool IsOpened = false;
   int ActiveTabIdx = 2;
   engine::Ref<WardrobePart> ActiveWardrobePart;
@@ -228,10 +235,13 @@ class WardrobePanel : public HBPlugin::Panel {
  private:
   void Preload();
   void OnOtherItemChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
+  /// A part of the preview finished loading: the total stats and the card area follow it.
+  void OnPreviewPartLoaded(Davud::Mech* Preview);
   void SetCardAreaShown(bool bShown);
   bool preloaded_ = false;
   Inventory* inv_ = nullptr;
   engine::Ref<User> invOwner_;
+  engine::Ref<Davud::Mech> preview_;
 };
 
 /// Builds the wardrobe screen under the canvas root and hands it to the hub.

@@ -3,7 +3,9 @@
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
 //   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName,
 //   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
-//   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>.
+//   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>, StatsPlace (the total stats while open).
+// The total stats view: "LobbyCanvas/DavudStats/Stats/<HP|DMG>" (under "Wardrobe/StatsPlace"
+// while the wardrobe is open).
 
 #include <array>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/lobby/UIResView.h"
 #include "engine/ui/Slider.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UIDavudStats.h"
 #include "game/lobby/wardrobe/UpgradeHandler.h"
 #include "game/lobby/wardrobe/WardrobePanel.h"
 
@@ -50,9 +53,25 @@ engine::GameObject* Marker(const std::string& name, engine::GameObject* parent, 
   return object;
 }
 
+/// The mech's total stats under the lobby's mech; inside the wardrobe they move to `place`.
+UIDavudStats* BuildDavudStats(engine::GameObject& CanvasRoot, UILobby& Hub) {
+  engine::GameObject* view = W::Element("DavudStats", &CanvasRoot, {0.4f, 0.22f}, {0.6f, 0.3f});
+  auto* stats = view->AddComponent<UIDavudStats>();
+  engine::GameObject* moving = W::Element("Stats", view, {0, 0}, {1, 1});
+  W::Label("HPIcon", moving, {0, 0.5f}, {0.3f, 1}, "SID_HP");
+  stats->HPText = R(W::Label("HP", moving, {0.3f, 0.5f}, {1, 1}));
+  W::Label("DMGIcon", moving, {0, 0}, {0.3f, 0.5f}, "SID_DMG");
+  stats->DMGText = R(W::Label("DMG", moving, {0.3f, 0}, {1, 0.5f}));
+  stats->StatsTransform = R(moving);
+  stats->TapToModify = Hub.TapHint;
+  Hub.DavudStats = R(stats);
+  return stats;
+}
+
 }  // namespace
 
 WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
+  UIDavudStats* totalStats = BuildDavudStats(CanvasRoot, Hub);
   engine::GameObject* root = W::Element("Wardrobe", &CanvasRoot, {0, 0}, {1, 1});
   engine::RectTransform& rect = engine::RectTransform::Of(*root);
   rect.SetAnchoredPosition({WardrobePanel::kHiddenX, 0.0f});
@@ -128,6 +147,8 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->BuyTabPart = R(buyTab);
 
   panel->SelectedNameLabel = R(W::Label("SelectedName", root, {0.55f, 0.7f}, {0.95f, 0.8f}));
+  totalStats->WardrobeStatsT = R(W::Element("StatsPlace", root, {0.55f, 0.5f}, {0.95f, 0.6f}));
+  panel->DavudStats = R(totalStats);
   engine::GameObject* buttons = W::Element("Buttons", root, {0.5f, 0}, {1, 0.12f});
   panel->Buttons = R(buttons);
   engine::Button* equip = W::Button("EquipButton", buttons, {0.05f, 0.1f}, {0.35f, 0.9f}, "SID_EQUIP");

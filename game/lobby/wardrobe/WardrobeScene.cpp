@@ -1,7 +1,7 @@
 // The wardrobe screen as the lobby scene places it. Paths under "LobbyCanvas/Wardrobe":
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
-//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName,
+//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName, Range,
 //   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
 //   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>, StatsPlace (the total stats while open).
 // The total stats view: "LobbyCanvas/DavudStats/Stats/<HP|DMG>" (under "Wardrobe/StatsPlace"
@@ -147,6 +147,7 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->BuyTabPart = R(buyTab);
 
   panel->SelectedNameLabel = R(W::Label("SelectedName", root, {0.55f, 0.7f}, {0.95f, 0.8f}));
+  panel->RangeLabel = R(W::Label("Range", root, {0.55f, 0.62f}, {0.95f, 0.7f}));
   totalStats->WardrobeStatsT = R(W::Element("StatsPlace", root, {0.55f, 0.5f}, {0.95f, 0.6f}));
   panel->DavudStats = R(totalStats);
   engine::GameObject* buttons = W::Element("Buttons", root, {0.5f, 0}, {1, 0.12f});
@@ -157,37 +158,7 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   engine::Button* close = W::Button("CloseButton", buttons, {0.65f, 0.1f}, {0.95f, 0.9f}, "SID_CLOSE");
 
   // The selected part's upgrade area.
-  engine::GameObject* upgradeObject = W::Element("Upgrade", root, {0.55f, 0.14f}, {0.95f, 0.45f});
-  auto* upgrade = upgradeObject->AddComponent<UIUpgradeHandler>();
-  upgrade->AmountLabel = R(W::Label("Stat", upgradeObject, {0, 0.85f}, {0.5f, 1}));
-  engine::GameObject* owned = W::Element("Owned", upgradeObject, {0, 0}, {1, 0.85f});
-  upgrade->OwnedElements = R(owned);
-  upgrade->AmountToBeLabel = R(W::Label("StatNext", owned, {0.5f, 0.8f}, {1, 1}));
-  engine::GameObject* upSlider = W::Element("Slider", owned, {0, 0.6f}, {1, 0.75f});
-  auto* upSliderC = upSlider->AddComponent<engine::Slider>();
-  upSliderC->SetInteractable(false);
-  upgrade->UpgradeSlider = R(upSliderC);
-  upgrade->SliderLabel = R(W::Label("Cards", upSlider, {0, 0}, {1, 1}));
-  engine::Button* upButton = W::Button("UpgradeButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
-  upgrade->UpgradeButton = R(upButton);
-  engine::GameObject* upPrice = W::Element("Price", &upButton->Owner(), {0.5f, 0}, {1, 0.5f});
-  auto* upPriceIcon = upPrice->AddComponent<engine::Image>();
-  upPriceIcon->SetRaycastTarget(false);
-  auto* upPriceView = upPrice->AddComponent<UIResView>();
-  upPriceView->ResImage = R(upPriceIcon);
-  upPriceView->ResAmount = R(W::Label("Amount", upPrice, {0.4f, 0}, {1, 1}));
-  upgrade->UpgradeResView = R(upPriceView);
-  engine::Button* adButton = W::Button("AdButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
-  adButton->Owner().SetActive(false);
-  upgrade->UpgradeForAdButton = R(adButton);
-  panel->UpgradeArea = R(upgrade);
-  engine::Ref<UIUpgradeHandler> upgradeRef(upgrade);
-  upButton->OnClick.Add(upgrade, "upgrade", [upgradeRef] {
-    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnUpgradeClick(false);
-  });
-  adButton->OnClick.Add(upgrade, "ad", [upgradeRef] {
-    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnAdClick();
-  });
+  panel->UpgradeArea = R(UIUpgradeHandler::Build(root, {0.55f, 0.14f}, {0.95f, 0.45f}));
 
   // The skins sub-panel and its tab.
   engine::Button* skinsTab = W::Button("SkinsTab", root, {0.52f, 0.86f}, {0.62f, 0.96f}, "SID_SKINS");

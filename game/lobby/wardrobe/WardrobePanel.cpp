@@ -577,6 +577,15 @@ void WardrobePanel::OnItemClick(UIInventoryItemView* View) {
 void WardrobePanel::RefreshCardArea() {
   UIInventoryItemView* view = SelectedView.Get();
   if (engine::Text* name = SelectedNameLabel.Get()) name->SetText(view != nullptr ? view->Part.UID : std::string());
+  Effect.clear();
+  if (view != nullptr) {
+    for (const HBPlugin::Item& stat : view->Part.GetStats()) {
+      if (stat.Type != "Effect") continue;
+      Effect = stat.UID;
+      break;
+    }
+  }
+  if (engine::Button* effect = EffectButton.Get()) effect->Owner().SetActive(!Effect.empty());
   if (engine::Text* range = RangeLabel.Get()) {
     const bool bGun = view != nullptr && view->Part.Type == EType::GUN;
     range->Owner().SetActive(bGun);
@@ -653,6 +662,12 @@ void WardrobePanel::OnBuyClick() {
   LobbyGameMode* mode = Mode();
   if (mode == nullptr || SelectedView.Get() == nullptr || !IsOpened) return;
   if (UILobby* hub = mode->UILobby.Get()) hub->OnUpperRessClick();
+}
+
+void WardrobePanel::OnEffectClick() {
+  LobbyGameMode* mode = Mode();
+  if (Effect.empty() || mode == nullptr) return;
+  if (UILobby* hub = mode->UILobby.Get()) hub->ShowEffectPanel(Effect);
 }
 
 void WardrobePanel::SetTabLocked(bool bLocked) {

@@ -158,6 +158,10 @@ class WardrobePanel : public HBPlugin::Panel {
   engine::Ref<engine::GameObject> BuyTabPart;
   engine::Ref<UIResView> BuyTabResView;
   engine::Ref<engine::Text> SelectedNameLabel;
+  /// Shown when the selected part carries a special effect; a tap shows the effect's description.
+  engine::Ref<engine::Button> EffectButton;
+  /// The UID of the selected part's special effect (its first "Effect" item); empty without one.
+  std::string Effect;
   /// The selected gun's range class ("Range <color=#FFFFFF>Long</color>"); hidden for other kinds.
   engine::Ref<engine::Text> RangeLabel;
   engine::Ref<engine::Button> EquipButton;
@@ -182,6 +186,8 @@ class WardrobePanel : public HBPlugin::Panel {
   void OnEquipClick();
   void OnTabBuyClick();
   void OnBuyClick();
+  /// The hub shows the description of Effect, when there is one.
+  void OnEffectClick();
   /// Recounts from zero over the four lists; badges and the hub's count follow.
   void CalculateCanUpgradeItems();
   void RecalculateUpgradeAmountFor(int Idx);

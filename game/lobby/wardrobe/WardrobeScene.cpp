@@ -1,7 +1,7 @@
 // The wardrobe screen as the lobby scene places it. Paths under "LobbyCanvas/Wardrobe":
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
-//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName, Range,
+//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName, Range, EffectButton,
 //   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
 //   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>, StatsPlace (the total stats while open).
 // The total stats view: "LobbyCanvas/DavudStats/Stats/<HP|DMG>" (under "Wardrobe/StatsPlace"
@@ -147,7 +147,10 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->BuyTabPart = R(buyTab);
 
   panel->SelectedNameLabel = R(W::Label("SelectedName", root, {0.55f, 0.7f}, {0.95f, 0.8f}));
-  panel->RangeLabel = R(W::Label("Range", root, {0.55f, 0.62f}, {0.95f, 0.7f}));
+  panel->RangeLabel = R(W::Label("Range", root, {0.55f, 0.62f}, {0.85f, 0.7f}));
+  engine::Button* effect = W::Button("EffectButton", root, {0.87f, 0.62f}, {0.95f, 0.7f});
+  effect->Owner().SetActive(false);
+  panel->EffectButton = R(effect);
   totalStats->WardrobeStatsT = R(W::Element("StatsPlace", root, {0.55f, 0.5f}, {0.95f, 0.6f}));
   panel->DavudStats = R(totalStats);
   engine::GameObject* buttons = W::Element("Buttons", root, {0.5f, 0}, {1, 0.12f});
@@ -202,6 +205,9 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   });
   buyTabButton->OnClick.Add(panel, "buytab", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnTabBuyClick();
+  });
+  effect->OnClick.Add(panel, "effect", [panelRef] {
+    if (WardrobePanel* p = panelRef.Get()) p->OnEffectClick();
   });
   shop->OnClick.Add(panel, "shop", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnBuyClick();

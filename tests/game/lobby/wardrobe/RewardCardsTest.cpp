@@ -1,5 +1,5 @@
 // Part and skin cards in the two reward panels, the upgrade popup a tap on a part card opens and
-// its upgrade, and the rarity frame and range text of the wardrobe's cards.
+// its upgrade, and the rarity frame, range text and special effect of the wardrobe's cards.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "engine/ui/Image.h"
 #include "framework/locale/Locale.h"
+#include "engine/ui/Text.h"
+#include "game/lobby/InfoPanel.h"
 #include "game/lobby/NewRewardPanel.h"
 #include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/UILobby.h"
@@ -135,17 +137,22 @@ struct DetailsCase {
   const char* Rarity;
   int RarityIndex;
   bool bRange;
+  bool bEffect;  // G_TWO carries the special effect BURN
 };
 
 void PrintTo(const DetailsCase& c, std::ostream* os) { *os << c.Label; }
 
 class CardDetailsTest : public WardrobeFixture, public ::testing::WithParamInterface<DetailsCase> {};
 
-TEST_P(CardDetailsTest, CardsShowTheirRarityAndGunsTheirRange) {
+TEST_P(CardDetailsTest, CardsShowTheirRarityGunsTheirRangeAndPartsTheirEffect) {
   const DetailsCase& c = GetParam();
   StartGame();
   Inv().Add(std::vector<HBPlugin::Item>{HBPlugin::Item("WardrobeTab", "BASE", 1, 0)}, true);
   MakeCatalogue();
+  for (Davud::FMechPart& gun : configs_->AllMechPartsConfig->Guns) {
+    if (gun.UID == "G_TWO") gun.Stats = {HBPlugin::Item("Stats", "DMG", -40, 0), HBPlugin::Item("Effect", "BURN", 1, 0)};
+  }
+  configs_->AllMechPartsConfig->OnEnable();
   configs_->RarityColors = {{0.5f, 0.5f, 0.5f, 1}, {0.2f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}, {0.6f, 0.2f, 0.8f, 1},
                             {1.0f, 0.7f, 0.1f, 1}};
   // The texts are read as the cards are made: the game enters the lobby with its texts loaded.
@@ -162,14 +169,21 @@ TEST_P(CardDetailsTest, CardsShowTheirRarityAndGunsTheirRange) {
   if (c.bRange) {
     EXPECT_EQ(Label(WP("Range")), "Range <color=#FFFFFF>Short</color>");
   }
+  EXPECT_EQ(ActiveW("EffectButton"), c.bEffect);
+  if (c.bEffect) {
+    EXPECT_EQ(Wardrobe().Effect, "BURN");
+    ASSERT_TRUE(Tap("EffectButton"));
+    ASSERT_TRUE(tw_.StepUntil([&] { return !Hub().InfoPanels.empty() && Hub().InfoPanels.back().Get() != nullptr; }, 60));
+    EXPECT_EQ(Hub().InfoPanels.back()->Description->GetText(), HBPlugin::Locale::GetText("SID_DESC_BURN"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Wardrobe, CardDetailsTest,
-    ::testing::Values(DetailsCase{"ARareGunShowsItsRange", 0, "Guns/ToBeFoundContent/G_TWO", "Rare", 2, true},
-                      DetailsCase{"ALegendaryGun", 1, "Guns/ToBeFoundContent/G_LEG", "Legendary", 4, true},
-                      DetailsCase{"ACommonCockpitHidesTheRange", 4, "Cockpit/YourParts/C_ONE", "Common", 0, false},
-                      DetailsCase{"ARareBackpackHidesTheRange", 5, "Backpack/ToBeFoundContent/P_TWO", "Rare", 2, false}),
+    ::testing::Values(DetailsCase{"ARareGunShowsItsRangeAndEffect", 0, "Guns/ToBeFoundContent/G_TWO", "Rare", 2, true, true},
+                      DetailsCase{"ALegendaryGun", 1, "Guns/ToBeFoundContent/G_LEG", "Legendary", 4, true, false},
+                      DetailsCase{"ACommonCockpitHidesTheRange", 4, "Cockpit/YourParts/C_ONE", "Common", 0, false, false},
+                      DetailsCase{"ARareBackpackHidesTheRange", 5, "Backpack/ToBeFoundContent/P_TWO", "Rare", 2, false, false}),
     [](const ::testing::TestParamInfo<DetailsCase>& c) { return std::string(c.param.Label); });
 
 }  // namespace

@@ -33,14 +33,16 @@ struct PanelCase {
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.Label; }
 
-/// The player owns G_TWO (rare) with 12 cards at level 1: 10 cards and 100 soft upgrade it.
+/// The player owns G_TWO (rare) with 12 cards at level 1 once the reward is in: 10 cards and 100
+/// soft upgrade it. G_ONE, also won, is the preview's left gun.
 class RewardCardsTest : public WardrobeFixture, public ::testing::WithParamInterface<PanelCase> {
  protected:
   void SetUp() override {
     StartWithItems({HBPlugin::Item("PartGun", "G_TWO", 10, 1)});
     const std::vector<HBPlugin::Item> reward = {HBPlugin::Item("Resource", "SOFT", 50, 0),
                                                 HBPlugin::Item("PartGun", "G_TWO", 2, 0),
-                                                HBPlugin::Item("MechSkin", "SKIN_B", 1, 0)};
+                                                HBPlugin::Item("MechSkin", "SKIN_B", 1, 0),
+                                                HBPlugin::Item("PartGun", "G_ONE", 1, 0)};
     Inv().Add(reward, false);  // the game adds a reward before it shows it
     GetParam().Show(Hub(), reward);
     ASSERT_TRUE(tw_.StepUntil([&] { return ui_.Find(P(GetParam().Path)) != nullptr; }, 30));
@@ -55,7 +57,9 @@ class RewardCardsTest : public WardrobeFixture, public ::testing::WithParamInter
 };
 
 TEST_P(RewardCardsTest, PartsAndSkinsShowAsCardsAndAPartCardOpensItsUpgrade) {
-  ASSERT_EQ(ui_.Find(P(In("Rewards")))->ChildCount(), 3u);
+  ASSERT_EQ(ui_.Find(P(In("Rewards")))->ChildCount(), 4u);
+  EXPECT_TRUE(Active(In("Rewards/G_ONE/Equipped"))) << "the preview wears G_ONE";
+  EXPECT_FALSE(Active(In("Rewards/G_TWO/Equipped")));
   QV::UIInventoryItemView& gun = Card("G_TWO");
   EXPECT_TRUE(gun.bRewardView);
   EXPECT_EQ(Label(In("Rewards/G_TWO/RewardAmount")), "x2");
@@ -120,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   box.GACHAuid = "RARE";
                                   hub.ShowOpenedBoxReward(box, reward);
                                 },
-                                0.5 + QV::OpenedBoxPanel::kChestSeconds + 0.5 + 3 * 0.5 + 0.5},
+                                0.5 + QV::OpenedBoxPanel::kChestSeconds + 0.5 + 4 * 0.5 + 0.5},
                       PanelCase{"NewReward", "Hub/Panels/NewRewardPanel",
                                 [](QV::UILobby& hub, const std::vector<HBPlugin::Item>& reward) {
                                   hub.ShowNewRewardPanel(reward);
                                 },
-                                0.5 + 3 * 0.5 + 0.5}),
+                                0.5 + 4 * 0.5 + 0.5}),
     [](const ::testing::TestParamInfo<PanelCase>& c) { return std::string(c.param.Label); });
 
 // ---- the rarity frame and the range text ------------------------------------------------------

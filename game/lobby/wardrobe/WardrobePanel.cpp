@@ -425,6 +425,14 @@ void WardrobePanel::SetCardAreaShown(bool bShown) {
   if (UIDavudStats* stats = DavudStats.Get()) {
     if (engine::GameObject* moving = stats->StatsTransform.Get()) moving->SetActive(bShown);
   }
+  if (bShown) {
+    RefreshCardArea();  // the find, equip, range and effect elements as the selected card wants them
+    return;
+  }
+  for (const engine::Ref<engine::Button>& button : {FindButton, EffectButton}) {
+    if (engine::Button* b = button.Get()) b->Owner().SetActive(false);
+  }
+  if (engine::Text* range = RangeLabel.Get()) range->Owner().SetActive(false);
 }
 
 void WardrobePanel::OnUIColorDavudOpened() {
@@ -596,8 +604,11 @@ void WardrobePanel::RefreshCardArea() {
     }
   }
   if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->SetForView(view);
+  const bool bFind = view != nullptr && !view->IsOwned();
+  if (engine::Button* find = FindButton.Get()) find->Owner().SetActive(bFind);
   engine::Button* equip = EquipButton.Get();
   if (equip == nullptr) return;
+  equip->Owner().SetActive(!bFind);
   bool bCan = false;
   const UITab* tab = ActiveTab.Get();
   if (view != nullptr && tab != nullptr && view->IsOwned() && tab->bIsInInv) {

@@ -165,6 +165,8 @@ class WardrobePanel : public HBPlugin::Panel {
   /// The selected gun's range class ("Range <color=#FFFFFF>Long</color>"); hidden for other kinds.
   engine::Ref<engine::Text> RangeLabel;
   engine::Ref<engine::Button> EquipButton;
+  /// Shown instead of the equip button for a part the player does not own; opens the shop.
+  engine::Ref<engine::Button> FindButton;
   /// The skins sub-panel.
   engine::Ref<::QV::UIColorDavud> ColorDavud;
   /// The selected card's upgrade area.

@@ -1,7 +1,7 @@
 // The wardrobe screen as the lobby scene places it. Paths under "LobbyCanvas/Wardrobe":
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
-//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName, Range, EffectButton,
+//   BuyTab/BuyButton, Buttons/<EquipButton|FindButton|CloseButton|ShopButton>, SelectedName, Range, EffectButton,
 //   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
 //   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>, StatsPlace (the total stats while open).
 // The total stats view: "LobbyCanvas/DavudStats/Stats/<HP|DMG>" (under "Wardrobe/StatsPlace"
@@ -157,6 +157,9 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->Buttons = R(buttons);
   engine::Button* equip = W::Button("EquipButton", buttons, {0.05f, 0.1f}, {0.35f, 0.9f}, "SID_EQUIP");
   panel->EquipButton = R(equip);
+  engine::Button* find = W::Button("FindButton", buttons, {0.05f, 0.1f}, {0.35f, 0.9f}, "SID_SHOP");
+  find->Owner().SetActive(false);
+  panel->FindButton = R(find);
   engine::Button* shop = W::Button("ShopButton", buttons, {0.37f, 0.1f}, {0.63f, 0.9f}, "SID_SHOP");
   engine::Button* close = W::Button("CloseButton", buttons, {0.65f, 0.1f}, {0.95f, 0.9f}, "SID_CLOSE");
 
@@ -208,6 +211,9 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   });
   effect->OnClick.Add(panel, "effect", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnEffectClick();
+  });
+  find->OnClick.Add(panel, "find", [panelRef] {
+    if (WardrobePanel* p = panelRef.Get()) p->OnBuyClick();
   });
   shop->OnClick.Add(panel, "shop", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnBuyClick();

@@ -142,13 +142,14 @@ struct DetailsCase {
   int RarityIndex;
   bool bRange;
   bool bEffect;  // G_TWO carries the special effect BURN
+  bool bOwned;   // an owned part offers the equip button, another the find button
 };
 
 void PrintTo(const DetailsCase& c, std::ostream* os) { *os << c.Label; }
 
 class CardDetailsTest : public WardrobeFixture, public ::testing::WithParamInterface<DetailsCase> {};
 
-TEST_P(CardDetailsTest, CardsShowTheirRarityGunsTheirRangeAndPartsTheirEffect) {
+TEST_P(CardDetailsTest, CardsShowTheirRarityRangeEffectAndHowToGetThePart) {
   const DetailsCase& c = GetParam();
   StartGame();
   Inv().Add(std::vector<HBPlugin::Item>{HBPlugin::Item("WardrobeTab", "BASE", 1, 0)}, true);
@@ -173,6 +174,13 @@ TEST_P(CardDetailsTest, CardsShowTheirRarityGunsTheirRangeAndPartsTheirEffect) {
   if (c.bRange) {
     EXPECT_EQ(Label(WP("Range")), "Range <color=#FFFFFF>Short</color>");
   }
+  EXPECT_EQ(ActiveW("Buttons/FindButton"), !c.bOwned);
+  EXPECT_EQ(ActiveW("Buttons/EquipButton"), c.bOwned);
+  if (!c.bOwned) {
+    ASSERT_NE(Hub().ShopPanel.Get(), nullptr);
+    ASSERT_TRUE(Tap("Buttons/FindButton"));
+    EXPECT_TRUE(Hub().ShopPanel->IsPanelShown) << "finding a part starts in the shop";
+  }
   EXPECT_EQ(ActiveW("EffectButton"), c.bEffect);
   if (c.bEffect) {
     EXPECT_EQ(Wardrobe().Effect, "BURN");
@@ -184,10 +192,10 @@ TEST_P(CardDetailsTest, CardsShowTheirRarityGunsTheirRangeAndPartsTheirEffect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wardrobe, CardDetailsTest,
-    ::testing::Values(DetailsCase{"ARareGunShowsItsRangeAndEffect", 0, "Guns/ToBeFoundContent/G_TWO", "Rare", 2, true, true},
-                      DetailsCase{"ALegendaryGun", 1, "Guns/ToBeFoundContent/G_LEG", "Legendary", 4, true, false},
-                      DetailsCase{"ACommonCockpitHidesTheRange", 4, "Cockpit/YourParts/C_ONE", "Common", 0, false, false},
-                      DetailsCase{"ARareBackpackHidesTheRange", 5, "Backpack/ToBeFoundContent/P_TWO", "Rare", 2, false, false}),
+    ::testing::Values(DetailsCase{"ARareGunShowsItsRangeAndEffect", 0, "Guns/ToBeFoundContent/G_TWO", "Rare", 2, true, true, false},
+                      DetailsCase{"ALegendaryGun", 1, "Guns/ToBeFoundContent/G_LEG", "Legendary", 4, true, false, false},
+                      DetailsCase{"ACommonCockpitHidesTheRange", 4, "Cockpit/YourParts/C_ONE", "Common", 0, false, false, true},
+                      DetailsCase{"ARareBackpackHidesTheRange", 5, "Backpack/ToBeFoundContent/P_TWO", "Rare", 2, false, false, false}),
     [](const ::testing::TestParamInfo<DetailsCase>& c) { return std::string(c.param.Label); });
 
 }  // namespace

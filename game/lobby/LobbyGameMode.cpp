@@ -30,6 +30,7 @@ engine::Routine LobbyGameMode::EntryRoutine() {
     co_await mech->ConstructCoroutine();
   }
   mech = ActiveMech.Get();
+  if (::QV::UILobby* hub = UILobby.Get(); hub != nullptr && mech != nullptr) hub->SetStats(mech);
   if (mech != nullptr) {
     mech->OnSkinLoaded.Add(this, &LobbyGameMode::HideLoaderAtStart);
     mech->SetActiveSkinAsync(PreviewMech->ActiveSkin, false);

@@ -39,6 +39,7 @@
 #include "game/lobby/MatchSearchController.h"
 #include "game/lobby/NewRewardPanel.h"
 #include "game/lobby/OpenedBoxPanel.h"
+#include "game/lobby/wardrobe/UIUpgradePopup.h"
 #include "game/lobby/UIChestDescription.h"
 #include "game/lobby/shop/UIRarityPart.h"
 #include "game/lobby/UIChooseModeButton.h"
@@ -175,6 +176,7 @@ void BuildOpenedBoxPanel(engine::GameObject& root) {
   panel->Parent = R(W::Element("Rewards", &root, {0.05f, 0.2f}, {0.95f, 0.4f}));
   panel->CollectButton = R(W::Button("CollectButton", &root, {0.55f, 0.05f}, {0.9f, 0.15f}, "SID_COLLECT"));
   panel->AdButton = R(W::Button("AdButton", &root, {0.1f, 0.05f}, {0.45f, 0.15f}, "SID_DOUBLE"));
+  panel->UpgradePopup = R(UIUpgradePopup::Build(root));
 }
 
 void BuildNewRewardPanel(engine::GameObject& root) {
@@ -185,6 +187,7 @@ void BuildNewRewardPanel(engine::GameObject& root) {
   panel->Background = R(root.AddComponent<engine::CanvasGroup>());
   panel->Parent = R(W::Element("Rewards", &root, {0.05f, 0.3f}, {0.95f, 0.6f}));
   panel->CollectButton = R(W::Button("CollectButton", &root, {0.3f, 0.05f}, {0.7f, 0.15f}, "SID_COLLECT"));
+  panel->UpgradePopup = R(UIUpgradePopup::Build(root));
 }
 
 void BuildAdErrorPanel(engine::GameObject& root) {

@@ -11,6 +11,7 @@
 #include "game/core/profile/Inventory.h"
 #include "game/lobby/LobbyGameMode.h"
 #include "game/lobby/LobbyWidgets.h"
+#include "game/lobby/RewardCards.h"
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
 
@@ -30,24 +31,7 @@ void NewRewardPanel::Init(const std::vector<HBPlugin::Item>& Reward) {
   }
   if (bg != nullptr) engine::DOFade(bg, 1.0f, 0.5f);
   engine::GameObject* parent = Parent.Get() != nullptr ? Parent.Get() : &Owner();
-  for (const HBPlugin::Item& item : Reward) {
-    if (item.Type == "LootBox") continue;
-    engine::GameObject* view = LobbyWidgets::Element(item.Type == "Resource" ? "ResView" : "Card", parent, {0, 0}, {0.2f, 1});
-    view->AddComponent<engine::Image>()->SetRaycastTarget(false);
-    engine::Text* amount = LobbyWidgets::Label("Amount", view, {0, 0}, {1, 0.3f});
-    LobbyWidgets::Label("Name", view, {0, 0.7f}, {1, 1})->SetText(item.UID);
-    view->GetTransform().SetLocalScale(glm::vec3(0.0f));
-    if (item.Type == "Resource") {
-      UIResView* res = view->AddComponent<UIResView>();
-      res->ResAmount = engine::Ref<engine::Text>(amount);
-      res->ResImage = engine::Ref<engine::Image>(view->GetComponent<engine::Image>());
-      res->SetForReward(item);
-      if (item.UID == Inventory::kHard || item.UID == Inventory::kSoft) ResList.emplace_back(res);
-    } else {
-      amount->SetText("x" + std::to_string(item.Amount));
-      CardsList.emplace_back(view);
-    }
-  }
+  for (const HBPlugin::Item& item : Reward) RewardCards::MakeView(item, *parent, ResList, CardsList, UpgradePopup);
   float d = StartDelay;
   for (size_t i = 0; i < parent->ChildCount(); ++i) {
     engine::DOScale(parent->Child(i)->GetTransform(), glm::vec3(1.0f), Duration).SetDelay(d).SetEase(engine::Ease::OutBack);

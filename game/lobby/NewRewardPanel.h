@@ -1,7 +1,7 @@
 #pragma once
 // The contents of a purchase or a daily deal: resource views and cards pop up one after another,
 // and collecting sends the currencies and the cards flying to the hub. A loot box in the contents
-// gets no view (it goes to its slot).
+// gets no view (it goes to its slot); a tap on a part card opens the upgrade popup for it.
 
 #include <vector>
 
@@ -18,12 +18,15 @@ class GameObject;
 namespace QV {
 
 class UIResView;
+class UIUpgradePopup;
 
 class NewRewardPanel : public HBPlugin::Panel {
  public:
   engine::Ref<engine::CanvasGroup> Background;
   engine::Ref<engine::Button> CollectButton;
   engine::Ref<engine::GameObject> Parent;
+  /// Opened by a tap on a part card.
+  engine::Ref<UIUpgradePopup> UpgradePopup;
   float Delay = 0.5f;
   float StartDelay = 0.5f;
   float Duration = 0.5f;

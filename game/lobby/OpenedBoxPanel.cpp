@@ -21,6 +21,7 @@
 #include "game/lobby/InfoPanel.h"
 #include "game/lobby/LobbyGameMode.h"
 #include "game/lobby/LobbyWidgets.h"
+#include "game/lobby/RewardCards.h"
 #include "game/lobby/UILobby.h"
 #include "game/lobby/UIResView.h"
 
@@ -76,23 +77,7 @@ void OpenedBoxPanel::Init(const HBPlugin::FLootBox& MyBox, const std::vector<HBP
 
 engine::GameObject* OpenedBoxPanel::MakeView(const HBPlugin::Item& item) {
   engine::GameObject* parent = Parent.Get() != nullptr ? Parent.Get() : &Owner();
-  engine::GameObject* view = LobbyWidgets::Element(item.Type == "Resource" ? "ResView" : "Card", parent, {0, 0}, {0.2f, 1});
-  view->AddComponent<engine::Image>()->SetRaycastTarget(false);
-  engine::Text* amount = LobbyWidgets::Label("Amount", view, {0, 0}, {1, 0.3f});
-  engine::Text* name = LobbyWidgets::Label("Name", view, {0, 0.7f}, {1, 1});
-  name->SetText(item.UID);
-  view->GetTransform().SetLocalScale(glm::vec3(0.0f));
-  if (item.Type == "Resource") {
-    UIResView* res = view->AddComponent<UIResView>();
-    res->ResAmount = engine::Ref<engine::Text>(amount);
-    res->ResImage = engine::Ref<engine::Image>(view->GetComponent<engine::Image>());
-    res->SetForReward(item);
-    if (item.UID == Inventory::kHard || item.UID == Inventory::kSoft) ResList.emplace_back(res);
-  } else {
-    amount->SetText("x" + std::to_string(item.Amount));
-    CardsList.emplace_back(view);
-  }
-  return view;
+  return RewardCards::MakeView(item, *parent, ResList, CardsList, UpgradePopup);
 }
 
 void OpenedBoxPanel::PopIn(engine::GameObject& view, float delay) {
@@ -169,7 +154,9 @@ void OpenedBoxPanel::OnAdFinished(bool bSuccess) {
   bDoubled = true;
   float d = 0.0f;
   for (const HBPlugin::Item& item : Reward) {
-    PopIn(*MakeView(item), d);
+    engine::GameObject* view = MakeView(item);
+    if (view == nullptr) continue;
+    PopIn(*view, d);
     d += Delay;
   }
   if (QVGameInstance::Exist()) {

@@ -26,6 +26,7 @@ class Transform;
 namespace QV {
 
 class UIResView;
+class UIUpgradePopup;
 
 class OpenedBoxPanel : public HBPlugin::Panel {
  public:
@@ -42,6 +43,8 @@ class OpenedBoxPanel : public HBPlugin::Panel {
   engine::Ref<engine::Button> ChestButton;
   /// Where the reward views are made.
   engine::Ref<engine::GameObject> Parent;
+  /// Opened by a tap on a part card.
+  engine::Ref<UIUpgradePopup> UpgradePopup;
   float Delay = 0.5f;
   float StartDelay = 0.5f;
   float Duration = 0.5f;
@@ -72,6 +75,7 @@ class OpenedBoxPanel : public HBPlugin::Panel {
   void Start() override;
 
  private:
+  /// The view of one reward (none for a loot box).
   engine::GameObject* MakeView(const HBPlugin::Item& item);
   void PopIn(engine::GameObject& view, float delay);
   void ShowButton(engine::Button* button, float delay);

@@ -19,7 +19,10 @@
 #include "framework/ui/Panel.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/profile/User.h"
+#include "game/lobby/LobbyGameMode.h"
 #include "game/lobby/LobbyScene.h"
+#include "game/lobby/wardrobe/WardrobePanel.h"
+#include "game/core/mechvisual/Mech.h"
 
 namespace QV {
 namespace {
@@ -121,6 +124,26 @@ void StoredRecords(engine::Json& report) {
   report["UndecodableRecords"] = std::move(undecodable);
 }
 
+/// Where the wardrobe is, whether it is open, and whether the preview is the player's own mech
+/// again (as closing the wardrobe leaves it).
+engine::Json Wardrobe(engine::World& world) {
+  const std::vector<WardrobePanel*> panels = world.FindObjectsOfType<WardrobePanel>(true);
+  if (panels.empty()) return nullptr;
+  const WardrobePanel& panel = *panels.front();
+  engine::Json entry = {{"Path", engine::UI::PathOf(panel.Owner())},
+                        {"Shown", panel.IsPanelShown && panel.Owner().ActiveInHierarchy()},
+                        {"Opened", panel.IsOpened}};
+  const User* user = QVGameInstance::Exist() ? QVGameInstance::I()->Usr.Get() : nullptr;
+  const LobbyGameMode* mode = LobbyGameMode::Exist() ? LobbyGameMode::I() : nullptr;
+  if (mode != nullptr && mode->PreviewMech) {
+    entry["Preview"] = engine::ToJson(*mode->PreviewMech);
+    const Davud::Mech* shown = mode->ActiveMech.Get();
+    entry["PreviewIsOwnMech"] = user != nullptr && user->Data.MyMech && *user->Data.MyMech == *mode->PreviewMech &&
+                                shown != nullptr && shown->FMECH() == mode->PreviewMech.get();
+  }
+  return entry;
+}
+
 }  // namespace
 
 engine::Json GatherRunReport(engine::World& world) {
@@ -131,6 +154,7 @@ engine::Json GatherRunReport(engine::World& world) {
   report["Inventory"] = InventoryItems();
   report["BoxSlots"] = BoxSlots();
   report["Tasks"] = Tasks();
+  report["Wardrobe"] = Wardrobe(world);
   StoredRecords(report);
   return report;
 }

@@ -10,6 +10,8 @@
 //     "BoxSlots": [{"Slot": 0, "UID": "SUPPLY_Box", "State": "OPENING", "TimeLeft": 14400},
 //                  {"Slot": 1, "UID": null}],
 //     "Tasks": [...],                                         the day's tasks as they are saved
+//     "Wardrobe": {"Path": "LobbyCanvas/Wardrobe", "Shown": false, "Opened": false,
+//                  "Preview": {...}, "PreviewIsOwnMech": true},  the preview mech's record (lobby only)
 //     "RecordKeys": ["HeadlessRuns", "Inventory_cr", ...],    every stored preference key
 //     "Records": {"Inventory": {...}, ...},                   each "_cr" record, decoded
 //     "UndecodableRecords": ["Broken_cr"]                     records the key does not open

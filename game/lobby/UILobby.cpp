@@ -29,6 +29,7 @@
 #include "game/lobby/UIChooseModeButton.h"
 #include "game/lobby/UIUserPanel.h"
 #include "game/lobby/UIResView.h"
+#include "game/lobby/wardrobe/UIDavudStats.h"
 
 namespace QV {
 
@@ -85,6 +86,7 @@ void UILobby::OpenHeroInventory() {
   wardrobe->Show();
   if (engine::GameObject* b = BottomButtons.Get()) b->SetActive(false);
   Hide(false);
+  if (UIDavudStats* stats = DavudStats.Get()) stats->Show();
   LobbyWidgets::PlaySound("MechSelect");
 }
 
@@ -96,6 +98,7 @@ void UILobby::CloseHeroInventory() {
   wardrobe->Close();
   if (engine::GameObject* b = BottomButtons.Get()) b->SetActive(true);
   Show(true);
+  if (UIDavudStats* stats = DavudStats.Get()) stats->Hide();
   LobbyWidgets::PlaySound("MechSelect");
 }
 
@@ -123,6 +126,10 @@ void UILobby::OpenSalesPanel(const HBPlugin::FSaleData& Sale, double SecondsLeft
   } else {
     engine::Log::Info("UILobby: no sale offer panel in this lobby", this);
   }
+}
+
+void UILobby::SetStats(Davud::Mech* ActiveMech) {
+  if (UIDavudStats* stats = DavudStats.Get()) stats->UpdateDavudStats(ActiveMech);
 }
 
 void UILobby::SetCanUpgradeAmount(int CanUpgradeAmount) {

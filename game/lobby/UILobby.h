@@ -32,6 +32,10 @@ class Panel;
 class UIShowHideElement;
 }  // namespace HBPlugin
 
+namespace Davud {
+class Mech;
+}
+
 namespace QV {
 
 class LobbyCamera;
@@ -41,6 +45,7 @@ class UILobbyRess;
 class UILootBoxes;
 class UIResView;
 class UIChooseModeButton;
+class UIDavudStats;
 class UIUserPanel;
 
 class UILobby : public engine::Component {
@@ -64,6 +69,8 @@ class UILobby : public engine::Component {
   engine::Ref<UIUserPanel> UserPanel;
   engine::Ref<UIChooseModeButton> ChooseModeButton;
   engine::Ref<engine::Text> CanUpgradeLabel;
+  /// The mech's total stats: shown in the wardrobe while it is open; may be missing.
+  engine::Ref<UIDavudStats> DavudStats;
   engine::Ref<UILootBoxes> UIBoxes;
   engine::Ref<LobbyCamera> LCam;
   /// Screens of their own; any may be missing (the action then only logs).
@@ -102,6 +109,8 @@ class UILobby : public engine::Component {
   void ShowSalesPopupIfNeeded();
   /// The sale offer panel with a sale (ActiveCount above 1 shows its page arrows).
   void OpenSalesPanel(const HBPlugin::FSaleData& Sale, double SecondsLeft, int ActiveCount);
+  /// The total stats view shows the mech's summed stats.
+  void SetStats(Davud::Mech* ActiveMech);
   /// A positive amount is shown; the label's parent is active only then.
   void SetCanUpgradeAmount(int CanUpgradeAmount);
   void SetNotification(int CanUpgradeAmount);

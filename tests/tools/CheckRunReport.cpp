@@ -3,6 +3,7 @@
 //
 //   qv_check_report BEFORE.json AFTER.json
 //   qv_check_report --restart AFTER.json RESTART.json
+//   qv_check_report --wardrobe BEFORE.json AFTER.json TAB BACKPACK SPENT_SOFT
 //
 // The starting point: the lobby with a ready supply box and a won ordinary box not yet unlocking. After the
 // script: still the lobby with no opening show left on screen; the supply box unlocking again
@@ -10,9 +11,13 @@
 // stored "Inventory" record, which holds everything the player had plus the rewards; and the
 // currency bar on exactly the stored amounts. With --restart, a later run on the same folder must
 // show the same slots (boxes, states, time left less only by the time that passed) and inventory.
+// With --wardrobe, a scripted wardrobe visit: the tab TAB was bought for SPENT_SOFT soft currency
+// and the backpack BACKPACK equipped, both in the stored records; the wardrobe is closed again and
+// the lobby's preview is the player's own mech.
 
 #include <fstream>
 #include <iostream>
+#include <charconv>
 #include <string>
 
 #include "engine/json/Json.h"
@@ -87,13 +92,61 @@ int CheckRestart(const engine::Json& after, const engine::Json& restart) {
   return 0;
 }
 
+int CheckWardrobe(const engine::Json& before, const engine::Json& after, const std::string& tab,
+                  const std::string& backpack, long long spent) {
+  Expect(At(before, {"Scene"}) == "Lobby" && At(after, {"Scene"}) == "Lobby", "a run did not end in the lobby");
+  const engine::Json& stockBefore = At(before, {"Records", "Inventory"});
+  const engine::Json& stock = At(after, {"Records", "Inventory"});
+  Expect(stockBefore.is_object() && stock.is_object(), "the stored Inventory record could not be decoded");
+  Expect(!At(stockBefore, {"Data", "WardrobeTab"}).contains(tab), "the player owned the " + tab + " tab already");
+  Expect(At(stock, {"Data", "WardrobeTab"}).contains(tab), "the stored Inventory record holds no " + tab + " tab");
+  const long long softBefore = AmountOf(stockBefore, "Resource", "SOFT");
+  const long long softAfter = AmountOf(stock, "Resource", "SOFT");
+  Expect(softBefore - softAfter == spent, "the stored soft currency went from " + std::to_string(softBefore) + " to " +
+                                              std::to_string(softAfter) + ", not down by " + std::to_string(spent));
+  Expect(stock == At(after, {"Inventory"}), "the live inventory differs from the stored record");
+  const engine::Json& worn = At(after, {"Records", "UserData", "MyMech", "Backpack", "UID"});
+  Expect(worn == backpack, "the stored mech wears the backpack " + worn.dump() + ", not " + backpack);
+  Expect(At(before, {"Records", "UserData", "MyMech", "Backpack", "UID"}) != backpack,
+         "the stored mech wore " + backpack + " before the script");
+  const engine::Json& wardrobe = At(after, {"Wardrobe"});
+  Expect(At(wardrobe, {"Path"}) == "LobbyCanvas/Wardrobe", "the report shows no wardrobe at its path: " + wardrobe.dump());
+  Expect(At(wardrobe, {"Shown"}) == false && At(wardrobe, {"Opened"}) == false, "the wardrobe is still open");
+  Expect(At(wardrobe, {"PreviewIsOwnMech"}) == true, "the lobby's preview is not the player's own mech");
+  Expect(At(wardrobe, {"Preview", "Backpack", "UID"}) == backpack, "the preview does not wear " + backpack);
+  for (const engine::Json& panel : At(after, {"Panels"})) {
+    Expect(panel.get<std::string>().find("Wardrobe") == std::string::npos, "still shown: " + panel.get<std::string>());
+  }
+  if (failures > 0) return 1;
+  std::cout << "qv_check_report: the wardrobe visit stored the " << tab << " tab for " << spent << " soft and the "
+            << backpack << " backpack, and the preview is the player's mech again\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "--wardrobe") {
+    engine::Json before;
+    engine::Json after;
+    long long spent = -1;
+    const std::string spentText = argv[6];
+    const auto [end, error] = std::from_chars(spentText.data(), spentText.data() + spentText.size(), spent);
+    if (error != std::errc() || end != spentText.data() + spentText.size()) {
+      std::cerr << "qv_check_report: SPENT_SOFT must be a number\n";
+      return 2;
+    }
+    if (!Read(argv[2], before) || !Read(argv[3], after)) {
+      std::cerr << "qv_check_report: a report is missing or not a JSON object\n";
+      return 1;
+    }
+    return CheckWardrobe(before, after, argv[4], argv[5], spent);
+  }
   const bool restart = argc == 4 && std::string(argv[1]) == "--restart";
   if (argc != 3 && !restart) {
     std::cerr << "usage: qv_check_report BEFORE.json AFTER.json\n"
-                 "       qv_check_report --restart AFTER.json RESTART.json\n";
+                 "       qv_check_report --restart AFTER.json RESTART.json\n"
+                 "       qv_check_report --wardrobe BEFORE.json AFTER.json TAB BACKPACK SPENT_SOFT\n";
     return 2;
   }
   if (restart) {

@@ -15,6 +15,7 @@
 #include "game/core/profile/Inventory.h"
 #include "game/core/profile/User.h"
 #include "game/lobby/LobbyGameMode.h"
+#include "game/lobby/UILobby.h"
 
 namespace QV::MechPreview {
 
@@ -246,6 +247,7 @@ void ResetDavud(LobbyGameMode& Mode) {
   if (Davud::Mech* mech = Mode.ActiveMech.Get()) {
     mech->SetFMECH(Mode.PreviewMech);
     mech->StartRoutine(mech->ConstructCoroutine());
+    if (UILobby* hub = Mode.UILobby.Get()) hub->SetStats(mech);
   }
   Rotate(Mode, -30.0f);
 }
@@ -284,6 +286,7 @@ void OnUpgradeSuccessful(LobbyGameMode& Mode, const HBPlugin::Item& UserItem, co
     engine::Log::Warning("Selected Item is not on ActiveMech!");
   }
   if (FMech* user = UserMech()) raise(*user);
+  if (UILobby* hub = Mode.UILobby.Get()) hub->SetStats(Mode.ActiveMech.Get());
 }
 
 const FMechPart* GetGunByIndex(const LobbyGameMode& Mode, int Index) {

@@ -67,13 +67,49 @@ std::optional<HBPlugin::Item> UpgradeHandler::Upgrade(Davud::FMechPart& PartData
   return stored != nullptr ? std::optional<HBPlugin::Item>(*stored) : std::nullopt;
 }
 
-void UIUpgradeHandler::SetForView(UIWardrobeItem* NewView) {
-  View = engine::Ref<UIWardrobeItem>(NewView);
+UIUpgradeHandler* UIUpgradeHandler::Build(engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax) {
+  namespace W = LobbyWidgets;
+  using W::R;
+  engine::GameObject* upgradeObject = W::Element("Upgrade", parent, anchorMin, anchorMax);
+  auto* upgrade = upgradeObject->AddComponent<UIUpgradeHandler>();
+  upgrade->AmountLabel = R(W::Label("Stat", upgradeObject, {0, 0.85f}, {0.5f, 1}));
+  engine::GameObject* owned = W::Element("Owned", upgradeObject, {0, 0}, {1, 0.85f});
+  upgrade->OwnedElements = R(owned);
+  upgrade->AmountToBeLabel = R(W::Label("StatNext", owned, {0.5f, 0.8f}, {1, 1}));
+  engine::GameObject* upSlider = W::Element("Slider", owned, {0, 0.6f}, {1, 0.75f});
+  auto* upSliderC = upSlider->AddComponent<engine::Slider>();
+  upSliderC->SetInteractable(false);
+  upgrade->UpgradeSlider = R(upSliderC);
+  upgrade->SliderLabel = R(W::Label("Cards", upSlider, {0, 0}, {1, 1}));
+  engine::Button* upButton = W::Button("UpgradeButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
+  upgrade->UpgradeButton = R(upButton);
+  engine::GameObject* upPrice = W::Element("Price", &upButton->Owner(), {0.5f, 0}, {1, 0.5f});
+  auto* upPriceIcon = upPrice->AddComponent<engine::Image>();
+  upPriceIcon->SetRaycastTarget(false);
+  auto* upPriceView = upPrice->AddComponent<UIResView>();
+  upPriceView->ResImage = R(upPriceIcon);
+  upPriceView->ResAmount = R(W::Label("Amount", upPrice, {0.4f, 0}, {1, 1}));
+  upgrade->UpgradeResView = R(upPriceView);
+  engine::Button* adButton = W::Button("AdButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
+  adButton->Owner().SetActive(false);
+  upgrade->UpgradeForAdButton = R(adButton);
+  engine::Ref<UIUpgradeHandler> upgradeRef(upgrade);
+  upButton->OnClick.Add(upgrade, "upgrade", [upgradeRef] {
+    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnUpgradeClick(false);
+  });
+  adButton->OnClick.Add(upgrade, "ad", [upgradeRef] {
+    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnAdClick();
+  });
+  return upgrade;
+}
+
+void UIUpgradeHandler::SetForView(UIInventoryItemView* NewView) {
+  View = engine::Ref<UIInventoryItemView>(NewView);
   UpdateState();
 }
 
 void UIUpgradeHandler::UpdateState() {
-  UIWardrobeItem* view = View.Get();
+  UIInventoryItemView* view = View.Get();
   if (view == nullptr) {
     if (engine::GameObject* owned = OwnedElements.Get()) owned->SetActive(false);
     return;
@@ -108,7 +144,7 @@ void UIUpgradeHandler::UpdateState() {
 }
 
 void UIUpgradeHandler::OnUpgradeClick(bool bForAd) {
-  UIWardrobeItem* view = View.Get();
+  UIInventoryItemView* view = View.Get();
   if (view == nullptr) return;
   const std::optional<HBPlugin::Item> upgraded = UpgradeHandler::Upgrade(view->Part, view->Price.Data, bForAd);
   if (!upgraded) {
@@ -126,7 +162,7 @@ void UIUpgradeHandler::SetInteractableAdButton(bool bInteractable) {
 }
 
 void UIUpgradeHandler::OnAdClick() {
-  UIWardrobeItem* view = View.Get();
+  UIInventoryItemView* view = View.Get();
   if (view == nullptr) return;
   SetInteractableAdButton(false);
   engine::Ref<UIUpgradeHandler> self(this);
@@ -145,7 +181,7 @@ void UIUpgradeHandler::OnAdClick() {
 
 void UIUpgradeHandler::OnAdFinished(bool bSuccess, const std::string& PartUID) {
   // The reward goes to the part it was asked for, even when another card is shown by now.
-  UIWardrobeItem* view = View.Get();
+  UIInventoryItemView* view = View.Get();
   if (bSuccess && view != nullptr && view->Part.UID == PartUID) OnUpgradeClick(true);
   SetInteractableAdButton(true);
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -28,7 +30,7 @@ class Text;
 namespace QV {
 
 class UIResView;
-class UIWardrobeItem;
+class UIInventoryItemView;
 
 class UpgradeHandler {
  public:
@@ -55,11 +57,15 @@ class UIUpgradeHandler : public engine::Component {
   engine::Ref<engine::Text> SliderLabel;
   engine::Ref<engine::Text> AmountLabel;
   engine::Ref<engine::Text> AmountToBeLabel;
-  engine::Ref<UIWardrobeItem> View;
+  engine::Ref<UIInventoryItemView> View;
   UpgradeHandler::State CurrentState = UpgradeHandler::State::NOT_OWNED;
   engine::Event<UpgradeHandler::State> OnUpgradeStateChanged;
 
-  void SetForView(UIWardrobeItem* NewView);
+  /// The area "Upgrade" under `parent`: Stat, Owned/<StatNext|Slider/Cards|UpgradeButton/Price|AdButton>,
+  /// its buttons bound.
+  static UIUpgradeHandler* Build(engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax);
+
+  void SetForView(UIInventoryItemView* NewView);
   void UpdateState();
   void OnUpgradeClick(bool bForAd);
   void OnAdClick();

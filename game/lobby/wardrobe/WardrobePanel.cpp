@@ -26,6 +26,7 @@
 #include "game/lobby/wardrobe/MechPreview.h"
 #include "game/lobby/wardrobe/AtlasPicture.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UIDavudStats.h"
 #include "game/lobby/wardrobe/UpgradeHandler.h"
 
 namespace QV {
@@ -54,80 +55,11 @@ void PlaceCard(engine::GameObject& card, size_t index) {
   rect.SetAnchoredPosition({0, 0});
 }
 
-engine::GameObject* Marker(const std::string& name, engine::GameObject* parent, glm::vec2 min, glm::vec2 max) {
-  engine::GameObject* object = LobbyWidgets::Element(name, parent, min, max);
-  object->AddComponent<engine::Image>()->SetRaycastTarget(false);
-  return object;
-}
-
 }  // namespace
-
-// ---- a card -----------------------------------------------------------------------------------
-
-void UIWardrobeItem::Init(const HBPlugin::ItemWithPrice& PriceEntry, const FMechPart& PartData, const HBPlugin::Item* Owned) {
-  Price = PriceEntry;
-  Part = PartData;
-  UserItem = Owned != nullptr ? *Owned : HBPlugin::Item{};
-  if (IsOwned()) Part.Lvl = std::max(1, UserItem.MaxAmount);
-  AtlasPicture::Load(MainImage.Get(), AtlasPicture::Address(Price.Data.Type + "Atlas", Part.UID));
-  Refresh();
-}
-
-void UIWardrobeItem::Refresh(const HBPlugin::Item& Stored) {
-  UserItem = Stored;
-  Part.Lvl = std::max(1, Stored.MaxAmount);
-  Refresh();
-}
-
-float UIWardrobeItem::CardsRatio() const {
-  if (!IsOwned()) return 0.0f;
-  const int need = Part.GetUpRequirements();
-  if (need <= 0) return 0.0f;
-  return static_cast<float>(UserItem.Amount) / static_cast<float>(need);
-}
-
-void UIWardrobeItem::SetSelected(bool bSelected) {
-  if (engine::GameObject* frame = SelectedFrame.Get()) frame->SetActive(bSelected);
-}
-
-void UIWardrobeItem::SetEquipped(bool bEquipped, bool bActive) {
-  if (engine::GameObject* mark = EquippedMark.Get()) mark->SetActive(bEquipped);
-  if (engine::Image* image = EquippedMarkImage.Get()) {
-    image->SetColor(bActive ? glm::vec4{0.2f, 0.9f, 0.3f, 1} : glm::vec4{0.5f, 0.6f, 0.5f, 1});
-  }
-}
-
-bool UIWardrobeItem::IsEquippedMarked() const {
-  const engine::GameObject* mark = EquippedMark.Get();
-  return mark != nullptr && mark->ActiveSelf();
-}
-
-bool UIWardrobeItem::IsSelectedMarked() const {
-  const engine::GameObject* frame = SelectedFrame.Get();
-  return frame != nullptr && frame->ActiveSelf();
-}
-
-void UIWardrobeItem::Refresh() {
-  if (engine::Text* name = NameLabel.Get()) name->SetText(Part.UID);
-  if (engine::Text* level = LevelLabel.Get()) {
-    level->SetText(IsOwned() ? std::to_string(Part.Lvl) : std::string());
-  }
-  const bool bOwned = IsOwned();
-  const bool bCanUpgrade = CardsRatio() >= 1.0f;
-  if (engine::Text* amount = AmountLabel.Get()) {
-    amount->SetText(bOwned ? std::to_string(UserItem.Amount) + "/" + std::to_string(Part.GetUpRequirements()) : std::string());
-  }
-  if (engine::Slider* slider = ProgressSlider.Get()) {
-    slider->SetValueWithoutNotify(CardsRatio());
-    slider->Owner().SetActive(bOwned && !bCanUpgrade);
-  }
-  if (engine::GameObject* ready = CanUpgradeImage.Get()) ready->SetActive(bOwned && bCanUpgrade);
-  if (engine::GameObject* locked = LockedView.Get()) locked->SetActive(!bOwned);
-}
 
 // ---- a part list ------------------------------------------------------------------------------
 
-void WardrobePart::Preload(Inventory* Inv, std::function<void(UIWardrobeItem*)> OnSelected,
+void WardrobePart::Preload(Inventory* Inv, std::function<void(UIInventoryItemView*)> OnSelected,
                            std::function<void()> OnChange) {
   OnItemSelected = std::move(OnSelected);
   OnMechPartChange = std::move(OnChange);
@@ -161,18 +93,12 @@ void WardrobePart::Preload(Inventory* Inv, std::function<void(UIWardrobeItem*)> 
 }
 
 void WardrobePart::OnPartUpgraded(const HBPlugin::Item& Upgraded) {
+  // The cards refresh themselves (they were subscribed first); the badges follow.
   if (Upgraded.Type != Davud::ExtensionMethods::GetMechPartName(EType)) return;
-  bool bFound = false;
-  for (auto& ref : AllViews) {
-    UIWardrobeItem* card = ref.Get();
-    if (card == nullptr || card->Part.UID != Upgraded.UID) continue;
-    card->Refresh(Upgraded);
-    bFound = true;
-  }
-  if (bFound && OnMechPartChange) OnMechPartChange();
+  if (GetViewByUID(Upgraded.UID) != nullptr && OnMechPartChange) OnMechPartChange();
 }
 
-UIWardrobeItem* WardrobePart::MakeCard(const HBPlugin::ItemWithPrice& Price, const FMechPart& Part,
+UIInventoryItemView* WardrobePart::MakeCard(const HBPlugin::ItemWithPrice& Price, const FMechPart& Part,
                                        const HBPlugin::Item* Owned) {
   engine::GameObject* parent = YourParts.Get();
   if (Owned == nullptr) {
@@ -182,37 +108,12 @@ UIWardrobeItem* WardrobePart::MakeCard(const HBPlugin::ItemWithPrice& Price, con
     }
     parent = ToBeFoundContent.Get();
   }
-  engine::Button* button = LobbyWidgets::Button(Part.UID, parent, {0, 0}, {0.2f, 0.2f});
-  engine::GameObject& object = button->Owner();
-  auto* card = object.AddComponent<UIWardrobeItem>();
-  card->Button = engine::Ref<engine::Button>(button);
-  card->NameLabel = engine::Ref<engine::Text>(object.FindChild("Label")->GetComponent<engine::Text>());
-  card->LevelLabel = engine::Ref<engine::Text>(LobbyWidgets::Label("Level", &object, {0.7f, 0.7f}, {1, 1}));
-  engine::GameObject* frame = LobbyWidgets::Element("Selected", &object, {0, 0}, {1, 0.08f});
-  frame->AddComponent<engine::Image>()->SetRaycastTarget(false);
-  frame->SetActive(false);
-  card->SelectedFrame = engine::Ref<engine::GameObject>(frame);
-  engine::GameObject* mark = LobbyWidgets::Element("Equipped", &object, {0, 0.8f}, {0.2f, 1});
-  auto* markImage = mark->AddComponent<engine::Image>();
-  markImage->SetRaycastTarget(false);
-  mark->SetActive(false);
-  card->EquippedMark = engine::Ref<engine::GameObject>(mark);
-  card->EquippedMarkImage = engine::Ref<engine::Image>(markImage);
-  card->MainImage = engine::Ref<engine::Image>(object.GetComponent<engine::Image>());
-  card->AmountLabel = engine::Ref<engine::Text>(LobbyWidgets::Label("Cards", &object, {0, 0.1f}, {1, 0.3f}));
-  engine::GameObject* progress = LobbyWidgets::Element("Progress", &object, {0, 0}, {1, 0.1f});
-  auto* slider = progress->AddComponent<engine::Slider>();
-  slider->SetInteractable(false);
-  card->ProgressSlider = engine::Ref<engine::Slider>(slider);
-  engine::GameObject* ready = Marker("CanUpgrade", &object, {0.8f, 0.3f}, {1, 0.5f});
-  card->CanUpgradeImage = engine::Ref<engine::GameObject>(ready);
-  card->LockedView = engine::Ref<engine::GameObject>(Marker("Locked", &object, {0.4f, 0.4f}, {0.6f, 0.6f}));
+  UIInventoryItemView* card = UIInventoryItemView::Build(parent, Part.UID);
   card->Init(Price, Part, Owned);
   engine::Ref<WardrobePart> self(this);
-  engine::Ref<UIWardrobeItem> cardRef(card);
-  button->OnClick.Add(this, "card", [self, cardRef] {
-    if (WardrobePart* list = self.Get()) list->OnViewClick(cardRef.Get());
-  });
+  card->OnClick = [self](UIInventoryItemView* view) {
+    if (WardrobePart* list = self.Get()) list->OnViewClick(view);
+  };
   AllViews.emplace_back(card);
   if (Owned != nullptr) MyItemViews.emplace_back(card);
   Layout();
@@ -223,13 +124,13 @@ void WardrobePart::Layout() {
   size_t owned = 0;
   size_t unowned = 0;
   for (const auto& ref : AllViews) {
-    UIWardrobeItem* card = ref.Get();
+    UIInventoryItemView* card = ref.Get();
     if (card == nullptr) continue;
     PlaceCard(card->Owner(), card->IsOwned() ? owned++ : unowned++);
   }
 }
 
-void WardrobePart::MoveToYours(UIWardrobeItem* View) {
+void WardrobePart::MoveToYours(UIInventoryItemView* View) {
   if (View == nullptr) return;
   const bool bListed = std::any_of(MyItemViews.begin(), MyItemViews.end(), [View](const auto& r) { return r.Get() == View; });
   if (!bListed) MyItemViews.emplace_back(View);
@@ -242,7 +143,7 @@ void WardrobePart::MoveToYours(UIWardrobeItem* View) {
 
 void WardrobePart::OnPartChanged(HBPlugin::Item& Current, int32_t, bool) {
   if (Current.Type != Davud::ExtensionMethods::GetMechPartName(EType)) return;
-  UIWardrobeItem* view = GetViewByUID(Current.UID);
+  UIInventoryItemView* view = GetViewByUID(Current.UID);
   if (view == nullptr) return;
   view->UserItem = Current;
   view->Part.Lvl = std::max(1, Current.MaxAmount);
@@ -251,7 +152,7 @@ void WardrobePart::OnPartChanged(HBPlugin::Item& Current, int32_t, bool) {
   if (OnMechPartChange) OnMechPartChange();
 }
 
-void WardrobePart::OnViewClick(UIWardrobeItem* View) {
+void WardrobePart::OnViewClick(UIInventoryItemView* View) {
   LobbyGameMode* mode = Mode();
   if (View == nullptr || mode == nullptr || !QVGameInstance::Exist()) return;
   const int gun = GunIndexOf(*this);
@@ -268,9 +169,9 @@ void WardrobePart::OnViewClick(UIWardrobeItem* View) {
   if (OnItemSelected) OnItemSelected(View);
 }
 
-UIWardrobeItem* WardrobePart::GetViewByUID(const std::string& UID) const {
+UIInventoryItemView* WardrobePart::GetViewByUID(const std::string& UID) const {
   for (const auto& ref : AllViews) {
-    if (UIWardrobeItem* card = ref.Get(); card != nullptr && card->Part.UID == UID) return card;
+    if (UIInventoryItemView* card = ref.Get(); card != nullptr && card->Part.UID == UID) return card;
   }
   return nullptr;
 }
@@ -278,14 +179,14 @@ UIWardrobeItem* WardrobePart::GetViewByUID(const std::string& UID) const {
 int WardrobePart::CanUpgradeAmount() const {
   int count = 0;
   for (const auto& ref : MyItemViews) {
-    if (const UIWardrobeItem* card = ref.Get(); card != nullptr && card->CardsRatio() >= 1.0f) ++count;
+    if (const UIInventoryItemView* card = ref.Get(); card != nullptr && card->CardsRatio() >= 1.0f) ++count;
   }
   return count;
 }
 
-UIWardrobeItem* WardrobePart::FirstUnowned() const {
+UIInventoryItemView* WardrobePart::FirstUnowned() const {
   for (const auto& ref : AllViews) {
-    if (UIWardrobeItem* card = ref.Get(); card != nullptr && !card->IsOwned()) return card;
+    if (UIInventoryItemView* card = ref.Get(); card != nullptr && !card->IsOwned()) return card;
   }
   return nullptr;
 }
@@ -310,7 +211,7 @@ bool UITab::IsShown() const {
   return back != nullptr && back->ActiveSelf();
 }
 
-UIWardrobeItem* UITab::UserPartView() const {
+UIInventoryItemView* UITab::UserPartView() const {
   const Davud::FMech* user = MechPreview::UserMech();
   const WardrobePart* list = WPart.Get();
   if (user == nullptr || list == nullptr) return nullptr;
@@ -318,25 +219,25 @@ UIWardrobeItem* UITab::UserPartView() const {
   return uid.empty() ? nullptr : list->GetViewByUID(uid);
 }
 
-void UITab::SelectItem(UIWardrobeItem* View) {
-  if (UIWardrobeItem* old = SelectedItemView.Get(); old != nullptr && old != View) old->SetSelected(false);
-  SelectedItemView = engine::Ref<UIWardrobeItem>(View);
+void UITab::SelectItem(UIInventoryItemView* View) {
+  if (UIInventoryItemView* old = SelectedItemView.Get(); old != nullptr && old != View) old->SetSelected(false);
+  SelectedItemView = engine::Ref<UIInventoryItemView>(View);
   if (View != nullptr) View->SetSelected(true);
 }
 
 void UITab::SetEquipOnSelectedItem(bool bSetActive) {
-  UIWardrobeItem* selected = SelectedItemView.Get();
+  UIInventoryItemView* selected = SelectedItemView.Get();
   const engine::GameObject* lock = LockedImage.Get();
   if (selected == nullptr || (lock != nullptr && lock->ActiveSelf())) return;
-  if (UIWardrobeItem* old = EquippedItemView.Get(); old != nullptr && old != selected) old->SetEquipped(false, false);
-  EquippedItemView = engine::Ref<UIWardrobeItem>(selected);
+  if (UIInventoryItemView* old = EquippedItemView.Get(); old != nullptr && old != selected) old->SetEquipped(false, false);
+  EquippedItemView = engine::Ref<UIInventoryItemView>(selected);
   selected->SetEquipped(true, bSetActive);
   if (engine::GameObject* warning = WarningGO.Get()) warning->SetActive(false);
 }
 
 void UITab::HighlightEquipped() {
   if (!IsGunTab()) return;
-  if (UIWardrobeItem* equipped = EquippedItemView.Get()) equipped->SetEquipped(true, true);
+  if (UIInventoryItemView* equipped = EquippedItemView.Get()) equipped->SetEquipped(true, true);
 }
 
 void UITab::SetOwned(bool bOwned) {
@@ -389,7 +290,7 @@ void UIWardrobeTabs::OpenTab(int TabIndex) {
     name->SetText(HBPlugin::Locale::GetText("SID_" + tab->UID));
   }
   // The card of the player's part in this slot; an empty slot selects nothing.
-  if (UIWardrobeItem* own = tab->UserPartView()) {
+  if (UIInventoryItemView* own = tab->UserPartView()) {
     tab->SelectItem(own);
     tab->SetEquipOnSelectedItem(true);
   } else {
@@ -405,9 +306,9 @@ void UIWardrobeTabs::MakeInactive(int TabIndex) {
   if (engine::GameObject* back = tab->SelectedBack.Get()) back->SetActive(false);
   if (engine::GameObject* back = tab->NotSelectedBack.Get()) back->SetActive(true);
   if (tab->IsGunTab()) {
-    UIWardrobeItem* own = tab->UserPartView();
-    if (UIWardrobeItem* selected = tab->SelectedItemView.Get()) selected->SetSelected(false);
-    tab->SelectedItemView = engine::Ref<UIWardrobeItem>(own);
+    UIInventoryItemView* own = tab->UserPartView();
+    if (UIInventoryItemView* selected = tab->SelectedItemView.Get()) selected->SetSelected(false);
+    tab->SelectedItemView = engine::Ref<UIInventoryItemView>(own);
     if (own != nullptr) {
       tab->SetEquipOnSelectedItem(false);
       own->SetSelected(false);
@@ -425,9 +326,9 @@ void UIWardrobeTabs::PreloadTabs(Inventory* Inv, bool bCheckGuns) {
     if (bCheckGuns && bOwned && tab->IsGunTab() && mode != nullptr) {
       const FMechPart* gun = MechPreview::GetGunByIndex(*mode, tab->GSlot);
       WardrobePart* list = tab->WPart.Get();
-      UIWardrobeItem* view = gun != nullptr && list != nullptr ? list->GetViewByUID(gun->UID) : nullptr;
+      UIInventoryItemView* view = gun != nullptr && list != nullptr ? list->GetViewByUID(gun->UID) : nullptr;
       if (view != nullptr) {
-        tab->SelectedItemView = engine::Ref<UIWardrobeItem>(view);
+        tab->SelectedItemView = engine::Ref<UIInventoryItemView>(view);
         tab->SetEquipOnSelectedItem(false);
       }
     }
@@ -451,10 +352,10 @@ void UIWardrobeTabs::UpdateUpgradeIndications() {
   }
 }
 
-void UIWardrobeTabs::SetEquippedAsSelected(int Idx, UIWardrobeItem* View) {
+void UIWardrobeTabs::SetEquippedAsSelected(int Idx, UIInventoryItemView* View) {
   const int index = Idx + 1;
   if (index < 0 || index >= static_cast<int>(Tabs.size())) return;
-  if (UITab* tab = Tabs[static_cast<size_t>(index)].Get()) tab->SelectedItemView = engine::Ref<UIWardrobeItem>(View);
+  if (UITab* tab = Tabs[static_cast<size_t>(index)].Get()) tab->SelectedItemView = engine::Ref<UIInventoryItemView>(View);
 }
 
 // ---- the panel --------------------------------------------------------------------------------
@@ -475,7 +376,7 @@ void WardrobePanel::Preload() {
     if (list == nullptr) continue;
     list->Preload(
         inv,
-        [self](UIWardrobeItem* view) {
+        [self](UIInventoryItemView* view) {
           if (WardrobePanel* p = self.Get()) p->OnItemClick(view);
         },
         [self] {
@@ -489,7 +390,22 @@ void WardrobePanel::Preload() {
     invOwner_ = QVGameInstance::I()->Usr;
     inv->EventOnOtherItemChange.Add(this, &WardrobePanel::OnOtherItemChanged);
   }
+  if (LobbyGameMode* mode = Mode()) {
+    if (Davud::Mech* preview = mode->ActiveMech.Get()) {
+      preview_ = engine::Ref<Davud::Mech>(preview);
+      preview->OnPartLoaded.Add(this, &WardrobePanel::OnPreviewPartLoaded);
+    }
+  }
   CalculateCanUpgradeItems();
+}
+
+void WardrobePanel::OnPreviewPartLoaded(Davud::Mech* Preview) {
+  // The preview's record already holds the part tried on, even when its template failed to load.
+  if (Preview != nullptr) Preview->UpdateStatsForMech();
+  if (LobbyGameMode* mode = Mode()) {
+    if (UILobby* hub = mode->UILobby.Get()) hub->SetStats(Preview);
+  }
+  if (SelectedView.Get() != nullptr) RefreshCardArea();
 }
 
 void WardrobePanel::OnOtherItemChanged(HBPlugin::Item& Current, int32_t, bool) {
@@ -506,6 +422,17 @@ void WardrobePanel::SetCardAreaShown(bool bShown) {
   if (engine::Text* name = SelectedNameLabel.Get()) name->Owner().SetActive(bShown);
   if (engine::Button* equip = EquipButton.Get()) equip->Owner().SetActive(bShown);
   if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->Owner().SetActive(bShown);
+  if (UIDavudStats* stats = DavudStats.Get()) {
+    if (engine::GameObject* moving = stats->StatsTransform.Get()) moving->SetActive(bShown);
+  }
+  if (bShown) {
+    RefreshCardArea();  // the find, equip, range and effect elements as the selected card wants them
+    return;
+  }
+  for (const engine::Ref<engine::Button>& button : {FindButton, EffectButton}) {
+    if (engine::Button* b = button.Get()) b->Owner().SetActive(false);
+  }
+  if (engine::Text* range = RangeLabel.Get()) range->Owner().SetActive(false);
 }
 
 void WardrobePanel::OnUIColorDavudOpened() {
@@ -545,6 +472,8 @@ void WardrobePanel::OnDestroy() {
     inv_->EventOnOtherItemChange.Remove(this, &WardrobePanel::OnOtherItemChanged);
   }
   inv_ = nullptr;
+  if (Davud::Mech* preview = preview_.Get()) preview->OnPartLoaded.Remove(this, &WardrobePanel::OnPreviewPartLoaded);
+  preview_ = {};
   Panel::OnDestroy();
 }
 
@@ -627,8 +556,8 @@ void WardrobePanel::ShowFor(int PartIdx) {
     MechPreview::RotateDavudTowards(*mode, tab->EType, tab->GSlot);
   }
   if (!IsPanelShown) Show();
-  SelectedView = tab != nullptr ? tab->SelectedItemView : engine::Ref<UIWardrobeItem>();
-  if (UIWardrobeItem* view = SelectedView.Get()) OnItemClick(view);
+  SelectedView = tab != nullptr ? tab->SelectedItemView : engine::Ref<UIInventoryItemView>();
+  if (UIInventoryItemView* view = SelectedView.Get()) OnItemClick(view);
   RefreshCardArea();
   SetTabLocked(tab != nullptr && !tab->bIsInInv);
   if (::QV::UIColorDavud* skins = ColorDavud.Get()) skins->CloseOnStart();
@@ -647,18 +576,39 @@ void WardrobePanel::OnTabClick(int PartIndex) {
   }
 }
 
-void WardrobePanel::OnItemClick(UIWardrobeItem* View) {
-  SelectedView = engine::Ref<UIWardrobeItem>(View);
+void WardrobePanel::OnItemClick(UIInventoryItemView* View) {
+  SelectedView = engine::Ref<UIInventoryItemView>(View);
   if (UITab* tab = ActiveTab.Get()) tab->SelectItem(View);
   RefreshCardArea();
 }
 
 void WardrobePanel::RefreshCardArea() {
-  UIWardrobeItem* view = SelectedView.Get();
+  UIInventoryItemView* view = SelectedView.Get();
   if (engine::Text* name = SelectedNameLabel.Get()) name->SetText(view != nullptr ? view->Part.UID : std::string());
+  Effect.clear();
+  if (view != nullptr) {
+    for (const HBPlugin::Item& stat : view->Part.GetStats()) {
+      if (stat.Type != "Effect") continue;
+      Effect = stat.UID;
+      break;
+    }
+  }
+  if (engine::Button* effect = EffectButton.Get()) effect->Owner().SetActive(!Effect.empty());
+  if (engine::Text* range = RangeLabel.Get()) {
+    const bool bGun = view != nullptr && view->Part.Type == EType::GUN;
+    range->Owner().SetActive(bGun);
+    if (bGun) {
+      range->SetText(HBPlugin::Locale::GetText("SID_RANGE") + " <color=#FFFFFF>" +
+                     HBPlugin::Locale::GetText(std::string("SID_RANGE_") + FGun::RangeName(view->Part.GetRangeEnum())) +
+                     "</color>");
+    }
+  }
   if (UIUpgradeHandler* upgrade = UpgradeArea.Get()) upgrade->SetForView(view);
+  const bool bFind = view != nullptr && !view->IsOwned();
+  if (engine::Button* find = FindButton.Get()) find->Owner().SetActive(bFind);
   engine::Button* equip = EquipButton.Get();
   if (equip == nullptr) return;
+  equip->Owner().SetActive(!bFind);
   bool bCan = false;
   const UITab* tab = ActiveTab.Get();
   if (view != nullptr && tab != nullptr && view->IsOwned() && tab->bIsInInv) {
@@ -669,7 +619,7 @@ void WardrobePanel::RefreshCardArea() {
 }
 
 void WardrobePanel::OnEquipClick() {
-  UIWardrobeItem* view = SelectedView.Get();
+  UIInventoryItemView* view = SelectedView.Get();
   UITab* tab = ActiveTab.Get();
   WardrobePart* list = ActiveWardrobePart.Get();
   if (view == nullptr || tab == nullptr || list == nullptr) return;
@@ -684,12 +634,12 @@ void WardrobePanel::OnEquipClick() {
         if (other == gun) continue;
         UITab* otherTab = tabs->Tabs[static_cast<size_t>(other + 1)].Get();
         if (otherTab == nullptr) continue;
-        UIWardrobeItem* own = otherTab->UserPartView();
+        UIInventoryItemView* own = otherTab->UserPartView();
         if (own == nullptr) {
-          if (UIWardrobeItem* marked = otherTab->EquippedItemView.Get()) marked->SetEquipped(false, false);
+          if (UIInventoryItemView* marked = otherTab->EquippedItemView.Get()) marked->SetEquipped(false, false);
           otherTab->EquippedItemView = {};
         }
-        otherTab->SelectedItemView = engine::Ref<UIWardrobeItem>(own);
+        otherTab->SelectedItemView = engine::Ref<UIInventoryItemView>(own);
         otherTab->SetEquipOnSelectedItem(false);
         otherTab->UpdateWarning();
       }
@@ -723,6 +673,12 @@ void WardrobePanel::OnBuyClick() {
   LobbyGameMode* mode = Mode();
   if (mode == nullptr || SelectedView.Get() == nullptr || !IsOpened) return;
   if (UILobby* hub = mode->UILobby.Get()) hub->OnUpperRessClick();
+}
+
+void WardrobePanel::OnEffectClick() {
+  LobbyGameMode* mode = Mode();
+  if (Effect.empty() || mode == nullptr) return;
+  if (UILobby* hub = mode->UILobby.Get()) hub->ShowEffectPanel(Effect);
 }
 
 void WardrobePanel::SetTabLocked(bool bLocked) {

@@ -27,6 +27,7 @@
 #include "framework/items/ItemWithPrice.h"
 #include "framework/ui/Panel.h"
 #include "game/core/mech/FMechPart.h"
+#include "game/lobby/wardrobe/UIInventoryItemView.h"
 
 namespace engine {
 class Button;
@@ -38,52 +39,22 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace Davud {
+class Mech;
+}
+
 namespace QV {
 
 class Inventory;
 class QVGameInstance;
 class User;
 class UIColorDavud;
+class UIDavudStats;
 class UIResView;
 class UIUpgradeHandler;
 class UITab;
 class WardrobePart;
 class WardrobePanel;
-
-/// One part card: the catalogue part, its price entry and, when owned, the player's item.
-class UIWardrobeItem : public engine::Component {
- public:
-  engine::Ref<engine::Text> NameLabel;
-  engine::Ref<engine::Text> LevelLabel;
-  /// "{held}/{needed}" cards and their ratio, shown for owned parts.
-  engine::Ref<engine::Text> AmountLabel;
-  engine::Ref<engine::Slider> ProgressSlider;
-  engine::Ref<engine::GameObject> CanUpgradeImage;
-  engine::Ref<engine::GameObject> LockedView;
-  engine::Ref<engine::Image> MainImage;
-  engine::Ref<engine::GameObject> SelectedFrame;
-  engine::Ref<engine::GameObject> EquippedMark;
-  engine::Ref<engine::Image> EquippedMarkImage;
-  engine::Ref<engine::Button> Button;
-  Davud::FMechPart Part;
-  HBPlugin::ItemWithPrice Price;
-  /// The player's item (type and UID of the part, Amount the cards, MaxAmount the level); empty UID when not owned.
-  HBPlugin::Item UserItem;
-  std::function<void(UIWardrobeItem*)> OnClick;
-
-  bool IsOwned() const { return !UserItem.UID.empty(); }
-  void Init(const HBPlugin::ItemWithPrice& PriceEntry, const Davud::FMechPart& PartData, const HBPlugin::Item* Owned);
-  /// Cards over the requirement of the next level.
-  float CardsRatio() const;
-  void SetSelected(bool bSelected);
-  /// The equipped mark, in the active (entry 0) or inactive (entry 1) colour; hidden when !bEquipped.
-  void SetEquipped(bool bEquipped, bool bActive);
-  bool IsEquippedMarked() const;
-  bool IsSelectedMarked() const;
-  void Refresh();
-  /// The player's item after a change (its cards and level).
-  void Refresh(const HBPlugin::Item& Stored);
-};
 
 class WardrobePart : public engine::Component {
  public:
@@ -93,19 +64,19 @@ class WardrobePart : public engine::Component {
   engine::Ref<engine::GameObject> YourParts;
   engine::Ref<engine::GameObject> AllContent;
   engine::Ref<engine::GameObject> ToBeFoundContent;
-  std::vector<engine::Ref<UIWardrobeItem>> AllViews;
-  std::vector<engine::Ref<UIWardrobeItem>> MyItemViews;
-  std::function<void(UIWardrobeItem*)> OnItemSelected;
+  std::vector<engine::Ref<UIInventoryItemView>> AllViews;
+  std::vector<engine::Ref<UIInventoryItemView>> MyItemViews;
+  std::function<void(UIInventoryItemView*)> OnItemSelected;
   std::function<void()> OnMechPartChange;
 
   /// Makes the cards from the catalogue and subscribes to the inventory's part changes.
-  void Preload(Inventory* Inv, std::function<void(UIWardrobeItem*)> OnSelected, std::function<void()> OnChange);
-  void OnViewClick(UIWardrobeItem* View);
-  UIWardrobeItem* GetViewByUID(const std::string& UID) const;
+  void Preload(Inventory* Inv, std::function<void(UIInventoryItemView*)> OnSelected, std::function<void()> OnChange);
+  void OnViewClick(UIInventoryItemView* View);
+  UIInventoryItemView* GetViewByUID(const std::string& UID) const;
   /// Owned cards with at least the cards the next level needs.
   int CanUpgradeAmount() const;
   /// The first card of a part the player does not own, or null.
-  UIWardrobeItem* FirstUnowned() const;
+  UIInventoryItemView* FirstUnowned() const;
   void Unsubscribe();
 
  protected:
@@ -115,8 +86,8 @@ class WardrobePart : public engine::Component {
   void OnPartChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
   void OnPartUpgraded(const HBPlugin::Item& Upgraded);
   engine::Ref<QVGameInstance> instance_;
-  UIWardrobeItem* MakeCard(const HBPlugin::ItemWithPrice& Price, const Davud::FMechPart& Part, const HBPlugin::Item* Owned);
-  void MoveToYours(UIWardrobeItem* View);
+  UIInventoryItemView* MakeCard(const HBPlugin::ItemWithPrice& Price, const Davud::FMechPart& Part, const HBPlugin::Item* Owned);
+  void MoveToYours(UIInventoryItemView* View);
   void Layout();
   /// The inventory subscribed to, with its owner: the owner may go first, taking the inventory with it.
   Inventory* inv_ = nullptr;
@@ -138,21 +109,21 @@ class UITab : public engine::Component {
   std::vector<engine::Ref<engine::Image>> BackImages;
   std::vector<glm::vec4> ActiveColors{{1, 1, 1, 1}, {0.9f, 0.9f, 1, 1}};
   std::vector<glm::vec4> InactiveColors{{0.4f, 0.4f, 0.4f, 1}, {0.3f, 0.3f, 0.3f, 1}};
-  engine::Ref<UIWardrobeItem> SelectedItemView;
-  engine::Ref<UIWardrobeItem> EquippedItemView;
+  engine::Ref<UIInventoryItemView> SelectedItemView;
+  engine::Ref<UIInventoryItemView> EquippedItemView;
   bool bIsInInv = false;
 
   bool IsGunTab() const { return GSlot >= -1; }
   bool IsShown() const;
   /// Marks the selected card as equipped; nothing without one or while the tab is locked.
   void SetEquipOnSelectedItem(bool bSetActive);
-  void SelectItem(UIWardrobeItem* View);
+  void SelectItem(UIInventoryItemView* View);
   void SetOwned(bool bOwned);
   /// The warning shows when the tab is owned and the player's slot is empty.
   void UpdateWarning();
   void SetUpgradeAmount(int Amount);
   /// The card of the player's part in this tab's slot, or null.
-  UIWardrobeItem* UserPartView() const;
+  UIInventoryItemView* UserPartView() const;
   void HighlightEquipped();
 };
 
@@ -170,7 +141,7 @@ class UIWardrobeTabs : public engine::Component {
   void PreloadTabs(Inventory* Inv, bool bCheckGuns);
   void ColorGradient(bool bOwned);
   void UpdateUpgradeIndications();
-  void SetEquippedAsSelected(int Idx, UIWardrobeItem* View);
+  void SetEquippedAsSelected(int Idx, UIInventoryItemView* View);
 };
 
 class WardrobePanel : public HBPlugin::Panel {
@@ -187,26 +158,38 @@ class WardrobePanel : public HBPlugin::Panel {
   engine::Ref<engine::GameObject> BuyTabPart;
   engine::Ref<UIResView> BuyTabResView;
   engine::Ref<engine::Text> SelectedNameLabel;
+  /// Shown when the selected part carries a special effect; a tap shows the effect's description.
+  engine::Ref<engine::Button> EffectButton;
+  /// The UID of the selected part's special effect (its first "Effect" item); empty without one.
+  std::string Effect;
+  /// The selected gun's range class ("Range <color=#FFFFFF>Long</color>"); hidden for other kinds.
+  engine::Ref<engine::Text> RangeLabel;
   engine::Ref<engine::Button> EquipButton;
+  /// Shown instead of the equip button for a part the player does not own; opens the shop.
+  engine::Ref<engine::Button> FindButton;
   /// The skins sub-panel.
   engine::Ref<::QV::UIColorDavud> ColorDavud;
   /// The selected card's upgrade area.
   engine::Ref<UIUpgradeHandler> UpgradeArea;
+  /// The mech's total stats (hidden with the card area while the skins are open).
+  engine::Ref<UIDavudStats> DavudStats;
   bool IsOpened = false;
   int ActiveTabIdx = 2;
   engine::Ref<WardrobePart> ActiveWardrobePart;
   engine::Ref<UITab> ActiveTab;
-  engine::Ref<UIWardrobeItem> SelectedView;
+  engine::Ref<UIInventoryItemView> SelectedView;
   int CanUpgradeAmount = 0;
 
   /// The list shown for a part index.
   WardrobePart* PartFor(int PartIdx) const;
   void ShowFor(int PartIdx);
   void OnTabClick(int PartIndex);
-  void OnItemClick(UIWardrobeItem* View);
+  void OnItemClick(UIInventoryItemView* View);
   void OnEquipClick();
   void OnTabBuyClick();
   void OnBuyClick();
+  /// The hub shows the description of Effect, when there is one.
+  void OnEffectClick();
   /// Recounts from zero over the four lists; badges and the hub's count follow.
   void CalculateCanUpgradeItems();
   void RecalculateUpgradeAmountFor(int Idx);
@@ -228,10 +211,13 @@ class WardrobePanel : public HBPlugin::Panel {
  private:
   void Preload();
   void OnOtherItemChanged(HBPlugin::Item& Current, int32_t Delta, bool bInstant);
+  /// A part of the preview finished loading: the total stats and the card area follow it.
+  void OnPreviewPartLoaded(Davud::Mech* Preview);
   void SetCardAreaShown(bool bShown);
   bool preloaded_ = false;
   Inventory* inv_ = nullptr;
   engine::Ref<User> invOwner_;
+  engine::Ref<Davud::Mech> preview_;
 };
 
 /// Builds the wardrobe screen under the canvas root and hands it to the hub.

@@ -1,9 +1,11 @@
 // The wardrobe screen as the lobby scene places it. Paths under "LobbyCanvas/Wardrobe":
 //   Tabs/Tab<0..5> (left, top, right gun, base, cockpit, backpack) with Lock, Warning, Upgrade/Amount,
 //   Lists/<Base|Cockpit|Backpack|Guns>/<YourParts|ToBeFoundContent>/<part UID> (the cards),
-//   BuyTab/BuyButton, Buttons/<EquipButton|CloseButton|ShopButton>, SelectedName,
+//   BuyTab/BuyButton, Buttons/<EquipButton|FindButton|CloseButton|ShopButton>, SelectedName, Range, EffectButton,
 //   SkinsTab, Skins/<Mine|ToBuy>/<skin UID>, Skins/Apply/ApplyButton,
-//   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>.
+//   Upgrade/Owned/<UpgradeButton|AdButton|Slider/Cards>, StatsPlace (the total stats while open).
+// The total stats view: "LobbyCanvas/DavudStats/Stats/<HP|DMG>" (under "Wardrobe/StatsPlace"
+// while the wardrobe is open).
 
 #include <array>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/lobby/UIResView.h"
 #include "engine/ui/Slider.h"
 #include "game/lobby/wardrobe/UIColorDavud.h"
+#include "game/lobby/wardrobe/UIDavudStats.h"
 #include "game/lobby/wardrobe/UpgradeHandler.h"
 #include "game/lobby/wardrobe/WardrobePanel.h"
 
@@ -50,9 +53,25 @@ engine::GameObject* Marker(const std::string& name, engine::GameObject* parent, 
   return object;
 }
 
+/// The mech's total stats under the lobby's mech; inside the wardrobe they move to `place`.
+UIDavudStats* BuildDavudStats(engine::GameObject& CanvasRoot, UILobby& Hub) {
+  engine::GameObject* view = W::Element("DavudStats", &CanvasRoot, {0.4f, 0.22f}, {0.6f, 0.3f});
+  auto* stats = view->AddComponent<UIDavudStats>();
+  engine::GameObject* moving = W::Element("Stats", view, {0, 0}, {1, 1});
+  W::Label("HPIcon", moving, {0, 0.5f}, {0.3f, 1}, "SID_HP");
+  stats->HPText = R(W::Label("HP", moving, {0.3f, 0.5f}, {1, 1}));
+  W::Label("DMGIcon", moving, {0, 0}, {0.3f, 0.5f}, "SID_DMG");
+  stats->DMGText = R(W::Label("DMG", moving, {0.3f, 0}, {1, 0.5f}));
+  stats->StatsTransform = R(moving);
+  stats->TapToModify = Hub.TapHint;
+  Hub.DavudStats = R(stats);
+  return stats;
+}
+
 }  // namespace
 
 WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
+  UIDavudStats* totalStats = BuildDavudStats(CanvasRoot, Hub);
   engine::GameObject* root = W::Element("Wardrobe", &CanvasRoot, {0, 0}, {1, 1});
   engine::RectTransform& rect = engine::RectTransform::Of(*root);
   rect.SetAnchoredPosition({WardrobePanel::kHiddenX, 0.0f});
@@ -128,45 +147,24 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   panel->BuyTabPart = R(buyTab);
 
   panel->SelectedNameLabel = R(W::Label("SelectedName", root, {0.55f, 0.7f}, {0.95f, 0.8f}));
+  panel->RangeLabel = R(W::Label("Range", root, {0.55f, 0.62f}, {0.85f, 0.7f}));
+  engine::Button* effect = W::Button("EffectButton", root, {0.87f, 0.62f}, {0.95f, 0.7f});
+  effect->Owner().SetActive(false);
+  panel->EffectButton = R(effect);
+  totalStats->WardrobeStatsT = R(W::Element("StatsPlace", root, {0.55f, 0.5f}, {0.95f, 0.6f}));
+  panel->DavudStats = R(totalStats);
   engine::GameObject* buttons = W::Element("Buttons", root, {0.5f, 0}, {1, 0.12f});
   panel->Buttons = R(buttons);
   engine::Button* equip = W::Button("EquipButton", buttons, {0.05f, 0.1f}, {0.35f, 0.9f}, "SID_EQUIP");
   panel->EquipButton = R(equip);
+  engine::Button* find = W::Button("FindButton", buttons, {0.05f, 0.1f}, {0.35f, 0.9f}, "SID_SHOP");
+  find->Owner().SetActive(false);
+  panel->FindButton = R(find);
   engine::Button* shop = W::Button("ShopButton", buttons, {0.37f, 0.1f}, {0.63f, 0.9f}, "SID_SHOP");
   engine::Button* close = W::Button("CloseButton", buttons, {0.65f, 0.1f}, {0.95f, 0.9f}, "SID_CLOSE");
 
   // The selected part's upgrade area.
-  engine::GameObject* upgradeObject = W::Element("Upgrade", root, {0.55f, 0.14f}, {0.95f, 0.45f});
-  auto* upgrade = upgradeObject->AddComponent<UIUpgradeHandler>();
-  upgrade->AmountLabel = R(W::Label("Stat", upgradeObject, {0, 0.85f}, {0.5f, 1}));
-  engine::GameObject* owned = W::Element("Owned", upgradeObject, {0, 0}, {1, 0.85f});
-  upgrade->OwnedElements = R(owned);
-  upgrade->AmountToBeLabel = R(W::Label("StatNext", owned, {0.5f, 0.8f}, {1, 1}));
-  engine::GameObject* upSlider = W::Element("Slider", owned, {0, 0.6f}, {1, 0.75f});
-  auto* upSliderC = upSlider->AddComponent<engine::Slider>();
-  upSliderC->SetInteractable(false);
-  upgrade->UpgradeSlider = R(upSliderC);
-  upgrade->SliderLabel = R(W::Label("Cards", upSlider, {0, 0}, {1, 1}));
-  engine::Button* upButton = W::Button("UpgradeButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
-  upgrade->UpgradeButton = R(upButton);
-  engine::GameObject* upPrice = W::Element("Price", &upButton->Owner(), {0.5f, 0}, {1, 0.5f});
-  auto* upPriceIcon = upPrice->AddComponent<engine::Image>();
-  upPriceIcon->SetRaycastTarget(false);
-  auto* upPriceView = upPrice->AddComponent<UIResView>();
-  upPriceView->ResImage = R(upPriceIcon);
-  upPriceView->ResAmount = R(W::Label("Amount", upPrice, {0.4f, 0}, {1, 1}));
-  upgrade->UpgradeResView = R(upPriceView);
-  engine::Button* adButton = W::Button("AdButton", owned, {0.05f, 0.05f}, {0.95f, 0.5f}, "SID_UPGRADE");
-  adButton->Owner().SetActive(false);
-  upgrade->UpgradeForAdButton = R(adButton);
-  panel->UpgradeArea = R(upgrade);
-  engine::Ref<UIUpgradeHandler> upgradeRef(upgrade);
-  upButton->OnClick.Add(upgrade, "upgrade", [upgradeRef] {
-    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnUpgradeClick(false);
-  });
-  adButton->OnClick.Add(upgrade, "ad", [upgradeRef] {
-    if (UIUpgradeHandler* u = upgradeRef.Get()) u->OnAdClick();
-  });
+  panel->UpgradeArea = R(UIUpgradeHandler::Build(root, {0.55f, 0.14f}, {0.95f, 0.45f}));
 
   // The skins sub-panel and its tab.
   engine::Button* skinsTab = W::Button("SkinsTab", root, {0.52f, 0.86f}, {0.62f, 0.96f}, "SID_SKINS");
@@ -210,6 +208,12 @@ WardrobePanel* BuildWardrobe(engine::GameObject& CanvasRoot, UILobby& Hub) {
   });
   buyTabButton->OnClick.Add(panel, "buytab", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnTabBuyClick();
+  });
+  effect->OnClick.Add(panel, "effect", [panelRef] {
+    if (WardrobePanel* p = panelRef.Get()) p->OnEffectClick();
+  });
+  find->OnClick.Add(panel, "find", [panelRef] {
+    if (WardrobePanel* p = panelRef.Get()) p->OnBuyClick();
   });
   shop->OnClick.Add(panel, "shop", [panelRef] {
     if (WardrobePanel* p = panelRef.Get()) p->OnBuyClick();

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient2.h"
 #include "engine/ui/Gradient4.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -154,10 +155,28 @@ struct Walk {
     item.SortingOrder = order;
     item.TexturePath = sprite ? sprite->Path : std::string();
     glm::vec4 base = image.Color();
+    // No art and an untouched white: a white box says nothing, so the element is drawn in the
+    // look of what it is. A tinted sprite-less image keeps its colour: that was chosen.
+    const Selectable* control = nullptr;
+    if (!sprite && gradients.Four == nullptr && gradients.Two == nullptr && base.r >= 1.0f && base.g >= 1.0f &&
+        base.b >= 1.0f) {
+      item.Placeholder = true;
+      control = go.GetComponent<Selectable>();
+      const float a = base.a;
+      base = control == nullptr                         ? PlaceholderLook::Panel
+             : dynamic_cast<const InputField*>(control) ? PlaceholderLook::Field
+                                                        : PlaceholderLook::ButtonTop;
+      base.a *= a;
+    }
+    const bool raised = control != nullptr && dynamic_cast<const InputField*>(control) == nullptr;
     base.a *= alpha;
     item.Color = base;
     item.Vertices.reserve(uvs.size());
-    for (const glm::vec2 uv : uvs) item.Vertices.push_back(UiVertex{Map(corners, uv), uv, ColorAt(gradients, base, uv)});
+    for (const glm::vec2 uv : uvs) {
+      glm::vec4 color = base;
+      if (raised) color = glm::vec4(glm::vec3(glm::mix(PlaceholderLook::ButtonBottom, PlaceholderLook::ButtonTop, uv.y)), base.a);
+      item.Vertices.push_back(UiVertex{Map(corners, uv), uv, ColorAt(gradients, color, uv)});
+    }
     Push(std::move(item));
   }
 

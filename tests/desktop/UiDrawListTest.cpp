@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -11,11 +12,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/desktop/UiDrawList.h"
 #include "engine/render/Screen.h"
+#include "engine/assets/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient2.h"
 #include "engine/ui/Gradient4.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -258,7 +262,7 @@ TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
   auto* middleGroup = middle->AddComponent<engine::CanvasGroup>();
   middleGroup->SetAlpha(0.5f);
   engine::GameObject* leaf = Box("Leaf", middle, {0, 0}, {1, 1});
-  leaf->AddComponent<engine::Image>();
+  leaf->AddComponent<engine::Image>()->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
   auto* leafGroup = leaf->AddComponent<engine::CanvasGroup>();  // after the image: still counts
   leafGroup->SetAlpha(0.8f);
 
@@ -280,3 +284,51 @@ TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
 }
 
 }  // namespace
+
+// An image without art left at its default white is drawn in the look of what it is, so an
+// unfinished screen reads as panels and buttons rather than white boxes; a colour, a gradient
+// or a sprite someone chose is drawn as chosen.
+TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
+  using Look = engine::desktop::PlaceholderLook;
+  enum class What { Panel, Button, Field, Tinted, Gradient, Sprite };
+  struct Case {
+    const char* Label;
+    What Kind;
+    float Alpha;
+    bool Placeholder;
+    glm::vec4 Top;  // the colour at the top edge, alpha included
+    glm::vec4 Bottom;
+  };
+  const glm::vec4 tint(0.2f, 0.8f, 0.2f, 1.0f);
+  const Case cases[] = {
+      {"plain element is a dark translucent panel", What::Panel, 1.0f, true, Look::Panel, Look::Panel},
+      {"half-clear panel keeps its alpha", What::Panel, 0.5f, true, Look::Panel * glm::vec4(1, 1, 1, 0.5f),
+       Look::Panel * glm::vec4(1, 1, 1, 0.5f)},
+      {"button is a raised face, light at the top", What::Button, 1.0f, true, Look::ButtonTop, Look::ButtonBottom},
+      {"text field is dark", What::Field, 1.0f, true, Look::Field, Look::Field},
+      {"tinted image keeps its colour", What::Tinted, 1.0f, false, tint, tint},
+      {"gradient image keeps its gradient", What::Gradient, 1.0f, false, {1, 0, 0, 1}, {0, 0, 1, 1}},
+      {"image with a sprite keeps white", What::Sprite, 1.0f, false, glm::vec4(1.0f), glm::vec4(1.0f)},
+  };
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->Path = "/nowhere/icon.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    engine::GameObject* go = Box("Element", &canvas_->Owner(), {0.1f, 0.1f}, {0.9f, 0.9f});
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetAlpha(c.Alpha);
+    if (c.Kind == What::Button) go->AddComponent<engine::Button>();
+    if (c.Kind == What::Field) go->AddComponent<engine::InputField>();
+    if (c.Kind == What::Tinted) image->SetColor(tint);
+    if (c.Kind == What::Gradient) go->AddComponent<engine::Gradient2>()->SetColors({1, 0, 0, 1}, {0, 0, 1, 1});
+    if (c.Kind == What::Sprite) image->SetSprite(sprite);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Placeholder, c.Placeholder);
+    for (const auto& v : items[0].Vertices) {
+      const glm::vec4 want = v.Uv.y > 0.5f ? c.Top : c.Bottom;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(v.Color[k], want[k], 1e-5f) << "uv " << v.Uv.x << "," << v.Uv.y;
+    }
+    engine::DestroyImmediate(go);
+  }
+}

@@ -8,6 +8,11 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -208,6 +213,46 @@ void TrailHistory::Record(const World& world, double now) {
   }
   // Trails not drawing this frame (gone, switched off, inactive) start afresh when they return.
   std::erase_if(trails_, [&](const auto& kv) { return kv.second.Seen != pass_; });
+}
+
+std::vector<MeshDrawItem> BuildMeshDrawList(const World& world, const Camera& camera, int screenHeight) {
+  std::vector<MeshDrawItem> items;
+  const glm::vec3 camPos = camera.GetTransform().Position();
+  const glm::vec3 camForward = camera.GetTransform().Forward();
+  const float height = static_cast<float>(std::max(1, screenHeight));
+  auto add = [&](const Renderer& renderer, const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return;
+    MeshDrawItem item;
+    item.Source = Ref<GameObject>(const_cast<GameObject*>(&renderer.Owner()));
+    item.Shape = mesh;
+    const std::shared_ptr<Material> material = renderer.SharedMaterial();
+    if (material) {
+      item.Color = material->Color();
+      item.MainTexture = material->MainTexture();
+    }
+    item.Model = renderer.Owner().GetTransform().LocalToWorldMatrix();
+    const Outline* outline = renderer.Owner().GetComponentInParent<Outline>();
+    if (outline != nullptr && outline->IsActiveAndEnabled() && outline->OutlineWidth() > 0.0f) {
+      const glm::vec3 at(item.Model[3]);
+      const float depth = std::max(camera.NearClipPlane(), glm::dot(at - camPos, camForward));
+      const float worldPerPixel = camera.Orthographic()
+                                      ? 2.0f * camera.OrthographicSize() / height
+                                      : 2.0f * depth * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) / height;
+      item.Outlined = true;
+      item.OutlineGrow = outline->OutlineWidth() * worldPerPixel;
+      item.OutlineColor = outline->OutlineColor();
+    }
+    items.push_back(std::move(item));
+  };
+  for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    const MeshFilter* filter = renderer->Owner().GetComponent<MeshFilter>();
+    if (filter != nullptr) add(*renderer, filter->SharedMesh);
+  }
+  for (const SkinnedMeshRenderer* renderer : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
+    if (renderer->IsActiveAndEnabled()) add(*renderer, renderer->SharedMesh);
+  }
+  return items;
 }
 
 std::vector<EffectDrawItem> BuildEffectDrawList(const World& world, const Camera& camera, const TrailHistory* trails) {

@@ -1,5 +1,6 @@
 #pragma once
-// The see-through things of a world's scene in one frame, as world-space triangles for the
+// The scene of a world in one frame as the window's renderer draws it: the meshes, and the
+// see-through things, as world-space triangles for the
 // window's renderer to draw over the meshes: the particles of particle systems (camera-facing
 // squares), sprite renderers (flat pictures in their object's plane) and trails (camera-facing
 // ribbons behind moving objects). Built from the scene-side state and the main camera alone, so
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,8 @@ class Camera;
 class GameObject;
 class TrailRenderer;
 class World;
+struct Mesh;
+struct Texture;
 }  // namespace engine
 
 namespace engine::desktop {
@@ -78,6 +82,24 @@ class TrailHistory {
   uint64_t pass_ = 0;
   double now_ = 0.0;
 };
+
+/// One mesh to draw: what, where, in which colour and texture, and its outline when it has one.
+struct MeshDrawItem {
+  Ref<GameObject> Source;
+  std::shared_ptr<Mesh> Shape;
+  glm::mat4 Model{1.0f};
+  glm::vec4 Color{1.0f};
+  std::shared_ptr<const Texture> MainTexture;
+  /// An enabled outline on the object or above it: the surface pushed out by this many world
+  /// units (its width in pixels at the object's distance), drawn flat in OutlineColor.
+  bool Outlined = false;
+  float OutlineGrow = 0.0f;
+  glm::vec4 OutlineColor{0.0f};
+};
+
+/// The world's mesh renderers and skinned mesh renderers that draw, as `camera` sees them on a
+/// screen `screenHeight` pixels high (for the outlines' widths), in the world's object order.
+std::vector<MeshDrawItem> BuildMeshDrawList(const World& world, const Camera& camera, int screenHeight);
 
 /// Pixels of a sprite per world unit.
 inline constexpr float kSpritePixelsPerUnit = 100.0f;

@@ -444,33 +444,18 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
 
   int drawn = 0;
   int outlined = 0;
-  const glm::vec3 camPos = camera->GetTransform().Position();
-  const glm::vec3 camForward = camera->GetTransform().Forward();
   glUniform1f(grow_, 0.0f);
   glUniform1i(flat_, 0);
-  auto drawOne = [&](const Renderer& renderer, const std::shared_ptr<Mesh>& mesh) {
-    const GpuMesh* gpu = MeshFor(mesh);
-    if (gpu == nullptr || gpu->Count == 0) return;
-    const std::shared_ptr<Material> material = renderer.SharedMaterial();
-    const glm::vec4 color = material ? material->Color() : glm::vec4(1.0f);
-    const std::shared_ptr<const Texture> texture = material ? material->MainTexture() : nullptr;
-    const glm::mat4 model = renderer.Owner().GetTransform().LocalToWorldMatrix();
-    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model));
+  for (const MeshDrawItem& item : BuildMeshDrawList(world, *camera, height)) {
+    const GpuMesh* gpu = MeshFor(item.Shape);
+    if (gpu == nullptr || gpu->Count == 0) continue;
+    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(item.Model));
     glBindVertexArray(gpu->Vao);
-    // An outline (on the object or a part above it) is the surface pushed out by its width in
-    // pixels at the object's distance, drawn flat behind the object itself.
-    const Outline* outline = renderer.Owner().GetComponentInParent<Outline>();
-    if (outline != nullptr && outline->IsActiveAndEnabled() && outline->OutlineWidth() > 0.0f) {
-      const glm::vec3 at(model[3]);
-      const float depth = std::max(camera->NearClipPlane(), glm::dot(at - camPos, camForward));
-      const float worldPerPixel = camera->Orthographic()
-                                      ? 2.0f * camera->OrthographicSize() / static_cast<float>(height)
-                                      : 2.0f * depth * std::tan(glm::radians(camera->FieldOfView()) * 0.5f) /
-                                            static_cast<float>(height);
-      const glm::vec4 line = outline->OutlineColor();
-      glUniform1f(grow_, outline->OutlineWidth() * worldPerPixel);
+    // The outline is drawn first, flat and without writing depth, so the object covers its inside.
+    if (item.Outlined) {
+      glUniform1f(grow_, item.OutlineGrow);
       glUniform1i(flat_, 1);
-      glUniform4f(color_, line.r, line.g, line.b, line.a);
+      glUniform4f(color_, item.OutlineColor.r, item.OutlineColor.g, item.OutlineColor.b, item.OutlineColor.a);
       glDepthMask(GL_FALSE);
       glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
       glDepthMask(GL_TRUE);
@@ -478,18 +463,10 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
       glUniform1i(flat_, 0);
       ++outlined;
     }
-    glUniform4f(color_, color.r, color.g, color.b, color.a);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(texture.get(), root));
+    glUniform4f(color_, item.Color.r, item.Color.g, item.Color.b, item.Color.a);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(item.MainTexture.get(), root));
     glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
     ++drawn;
-  };
-  for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->IsActiveAndEnabled()) continue;
-    const MeshFilter* filter = renderer->Owner().GetComponent<MeshFilter>();
-    if (filter != nullptr) drawOne(*renderer, filter->SharedMesh);
-  }
-  for (const SkinnedMeshRenderer* renderer : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
-    if (renderer->IsActiveAndEnabled()) drawOne(*renderer, renderer->SharedMesh);
   }
   glBindVertexArray(0);
   DrawEffects(world, viewProj, root);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "engine/desktop/EffectDrawList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -245,6 +250,44 @@ TEST_F(EffectDrawListTest, ATrailIsARibbonFromWhereItsObjectWasToWhereItIs) {
   history.Record(tw_.World(), engine::Time::TimeSinceStart());
   EXPECT_EQ(history.TrailCount(), 0u);
   EXPECT_TRUE(Items(&history).empty());
+}
+
+TEST_F(EffectDrawListTest, MeshesAreListedWithTheirPlaceColourAndOutlineWidthInWorldUnits) {
+  auto quad = std::make_shared<engine::Mesh>();
+  quad->Vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  quad->Triangles = {0, 1, 2, 0, 2, 3};
+  engine::GameObject* body = engine::GameObject::Create("Body");
+  body->GetTransform().SetPosition({0.0f, 0.0f, 10.0f});  // 20 units in front of the camera
+  auto* outline = body->AddComponent<engine::Outline>();
+  outline->SetOutlineWidth(4.0f);
+  outline->SetOutlineColor({0, 1, 0, 1});
+  engine::GameObject* part = engine::GameObject::Create("Part", body);
+  part->GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+  part->AddComponent<engine::MeshFilter>()->SharedMesh = quad;
+  auto material = engine::Material::Create("Lit", "Red");
+  material->SetColor({1, 0, 0, 1});
+  auto* renderer = part->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(material);
+  engine::GameObject::Create("Bare")->AddComponent<engine::MeshRenderer>();  // no mesh: nothing
+
+  auto items = engine::desktop::BuildMeshDrawList(tw_.World(), *camera_, 500);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Source->Name(), "Part");
+  EXPECT_EQ(items[0].Shape, quad);
+  EXPECT_EQ(glm::vec3(items[0].Model[3]), glm::vec3(1.0f, 0.0f, 10.0f));
+  EXPECT_EQ(items[0].Color, glm::vec4(1, 0, 0, 1));
+  ASSERT_TRUE(items[0].Outlined);
+  // Four pixels of a 500-pixel-high screen at depth 20 under the vertical field of view.
+  const float perPixel = 2.0f * 20.0f * std::tan(glm::radians(camera_->FieldOfView()) * 0.5f) / 500.0f;
+  EXPECT_NEAR(items[0].OutlineGrow, 4.0f * perPixel, 1e-5f);
+  EXPECT_EQ(items[0].OutlineColor, glm::vec4(0, 1, 0, 1));
+
+  outline->SetEnabled(false);
+  items = engine::desktop::BuildMeshDrawList(tw_.World(), *camera_, 500);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_FALSE(items[0].Outlined);
+  renderer->SetEnabled(false);
+  EXPECT_TRUE(engine::desktop::BuildMeshDrawList(tw_.World(), *camera_, 500).empty());
 }
 
 }  // namespace

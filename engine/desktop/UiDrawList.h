@@ -6,7 +6,8 @@
 //
 // Order: canvases by their effective sorting order, equal orders in hierarchy order; inside a
 // canvas, hierarchy order, depth first (later siblings over earlier ones), the order in which the
-// event system hit-tests, so what is drawn on top is what takes the press.
+// event system hit-tests, so what is drawn on top is what takes the press. World-space canvases
+// are listed in the same order, their points already on screen as the main camera sees them.
 
 #include <array>
 #include <glm/vec2.hpp>

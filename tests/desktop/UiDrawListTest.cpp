@@ -15,6 +15,8 @@
 #include "engine/assets/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient2.h"
 #include "engine/ui/Gradient4.h"
@@ -331,4 +333,64 @@ TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
     }
     engine::DestroyImmediate(go);
   }
+}
+
+// A world-space canvas (a label over an object) is drawn where the main camera sees its corners,
+// follows its object, and is left out with no camera or behind it; taps pass it by.
+TEST_F(UiDrawListTest, WorldSpaceCanvasesAreDrawnWhereTheCameraSeesThem) {
+  engine::GameObject* pawn = engine::GameObject::Create("Pawn");
+  pawn->GetTransform().SetPosition({3.0f, 1.0f, 0.0f});
+  engine::Canvas* label = engine::UI::CreateCanvas("NameTag", 0);
+  label->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+  engine::GameObject* tag = &label->Owner();
+  tag->SetParent(pawn, false);
+  auto& rect = engine::RectTransform::Of(*tag);
+  rect.SetSizeDelta({200.0f, 50.0f});
+  tag->GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+  tag->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});  // two units by half a unit
+  auto* back = Box("Back", tag, {0, 0}, {1, 1})->AddComponent<engine::Image>();
+  back->SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+  engine::Text* name = Box("Name", tag, {0, 0}, {1, 1})->AddComponent<engine::Text>();
+  name->SetText("Rival");
+  name->SetFontSize(20);
+  EXPECT_TRUE(Items().empty()) << "no camera to see it with";
+
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  eye->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+  auto* camera = eye->AddComponent<engine::Camera>();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    const glm::vec3 centre = pawn->GetTransform().Position() + glm::vec3(0.0f, 1.5f, 0.0f);
+    const glm::vec3 lo = camera->WorldToScreenPoint(centre - glm::vec3(1.0f, 0.25f, 0.0f));
+    const glm::vec3 hi = camera->WorldToScreenPoint(centre + glm::vec3(1.0f, 0.25f, 0.0f));
+    glm::vec2 min(1e9f), max(-1e9f);
+    for (const auto& v : items[0].Vertices) {
+      min = glm::min(min, v.Position);
+      max = glm::max(max, v.Position);
+    }
+    EXPECT_NEAR(min.x, lo.x, 0.01f);
+    EXPECT_NEAR(min.y, lo.y, 0.01f);
+    EXPECT_NEAR(max.x, hi.x, 0.01f);
+    EXPECT_NEAR(max.y, hi.y, 0.01f);
+    const UiDrawItem& text = items[1];
+    EXPECT_EQ(text.Text, "Rival");
+    EXPECT_NEAR(text.Box.Min.x, lo.x, 0.01f);
+    EXPECT_NEAR(text.Box.Height(), hi.y - lo.y, 0.01f);
+    // The font scales with the label's size on screen: 20 of its 50 units high.
+    EXPECT_NEAR(text.PixelSize, 20.0f * (hi.y - lo.y) / 50.0f, 0.01f);
+  };
+  check("over the pawn");
+  pawn->GetTransform().SetPosition({-2.0f, -1.0f, 5.0f});
+  check("following it");
+
+  // Taps pass through it: nothing in it can be hit.
+  const glm::vec3 over = camera->WorldToScreenPoint(pawn->GetTransform().Position() + glm::vec3(0.0f, 1.5f, 0.0f));
+  back->SetRaycastTarget(true);
+  EXPECT_TRUE(engine::EventSystem::Of(tw_.World()).RaycastAll(glm::vec2(over)).empty());
+
+  eye->GetTransform().SetPosition({0.0f, 0.0f, 20.0f});  // past it, looking away
+  EXPECT_TRUE(Items().empty());
 }

@@ -1,7 +1,7 @@
 // The see-through effects and the lens in a real window (skipped where none can open): particles,
 // sprites and trails are drawn where the main camera's WorldToScreenPoint puts them and not at all
 // when switched off; a lens bends the picture away from or towards its centre and leaves it alone
-// when off.
+// when off; a world-space canvas is drawn over its object.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,10 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -235,6 +239,36 @@ TEST_F(WindowEffectsTest, ALensBendsThePictureAwayFromItsCentreOrTowardsItAndNot
       EXPECT_GT((column - straight) * c.Direction, 10) << "column " << column << " straight " << straight;
     }
   }
+}
+
+TEST_F(WindowEffectsTest, AWorldSpaceLabelIsDrawnOverItsObjectWhereTheCameraSeesIt) {
+  engine::GameObject* pawn = engine::GameObject::Create("Pawn");
+  pawn->GetTransform().SetPosition({-3.0f, -2.0f, 0.0f});
+  engine::Canvas* canvas = engine::UI::CreateCanvas("NameTag", 0);
+  canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+  canvas->Owner().SetParent(pawn, false);
+  engine::RectTransform::Of(canvas->Owner()).SetSizeDelta({200.0f, 50.0f});
+  canvas->Owner().GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+  canvas->Owner().GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  engine::GameObject* back = engine::UI::CreateElement("Back", &canvas->Owner());
+  auto& rect = engine::RectTransform::Of(*back);
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetSizeDelta({0, 0});
+  back->AddComponent<engine::Image>()->SetColor({0, 1, 0, 1});
+  Frame();
+  const glm::vec3 over = pawn->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+  EXPECT_TRUE(IsGreen(At(over)));
+  EXPECT_TRUE(IsGreen(At(over + glm::vec3(0.9f, 0.2f, 0.0f))));
+  EXPECT_FALSE(IsGreen(At(over + glm::vec3(1.2f, 0.0f, 0.0f))));
+  EXPECT_FALSE(IsGreen(At(over + glm::vec3(0.0f, 0.4f, 0.0f))));
+  // It follows its object.
+  pawn->GetTransform().SetPosition({2.0f, 1.0f, 0.0f});
+  Frame();
+  EXPECT_TRUE(IsGreen(At(pawn->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f))));
+  EXPECT_FALSE(IsGreen(At(over)));
+  canvas->SetEnabled(false);
+  Frame();
+  EXPECT_FALSE(IsGreen(At(pawn->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f))));
 }
 
 }  // namespace

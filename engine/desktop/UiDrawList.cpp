@@ -188,8 +188,9 @@ struct Walk {
     // No art and an untouched white: a white box says nothing, so the element is drawn in the
     // look of what it is. A tinted sprite-less image keeps its colour: that was chosen.
     const Selectable* control = nullptr;
-    if (!sprite && gradients.Four == nullptr && gradients.Two == nullptr && base.r >= 1.0f && base.g >= 1.0f &&
-        base.b >= 1.0f) {
+    // A filled image shows an amount (a bar, a timer ring): it stays as it is.
+    if (!sprite && image.GetType() != Image::Type::Filled && gradients.Four == nullptr && gradients.Two == nullptr &&
+        base.r >= 1.0f && base.g >= 1.0f && base.b >= 1.0f) {
       item.Placeholder = true;
       control = go.GetComponent<Selectable>();
       const float a = base.a;

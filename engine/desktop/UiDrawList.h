@@ -50,7 +50,7 @@ struct UiDrawItem {
   TextAnchor Alignment = TextAnchor::UpperLeft;
   glm::vec4 Color{1.0f};
   Rect Box;
-  /// Triangles of an image with no sprite and no gradient left at its default white: drawn in a stand-in look
+  /// Triangles of an image (not a filled one) with no sprite and no gradient left at its default white: drawn in a stand-in look
   /// (a raised button, a dark text field or a dark translucent panel) instead of a white box.
   bool Placeholder = false;
   /// Masks above it (RectMask2D) cut the drawing to this rectangle when set.

@@ -292,7 +292,7 @@ TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
 // or a sprite someone chose is drawn as chosen.
 TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
   using Look = engine::desktop::PlaceholderLook;
-  enum class What { Panel, Button, Field, Tinted, Gradient, Sprite };
+  enum class What { Panel, Button, Field, Tinted, Gradient, Sprite, Filled };
   struct Case {
     const char* Label;
     What Kind;
@@ -311,6 +311,7 @@ TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
       {"tinted image keeps its colour", What::Tinted, 1.0f, false, tint, tint},
       {"gradient image keeps its gradient", What::Gradient, 1.0f, false, {1, 0, 0, 1}, {0, 0, 1, 1}},
       {"image with a sprite keeps white", What::Sprite, 1.0f, false, glm::vec4(1.0f), glm::vec4(1.0f)},
+      {"filled bar keeps white", What::Filled, 1.0f, false, glm::vec4(1.0f), glm::vec4(1.0f)},
   };
   auto sprite = std::make_shared<engine::Sprite>();
   sprite->Path = "/nowhere/icon.png";
@@ -324,6 +325,10 @@ TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
     if (c.Kind == What::Tinted) image->SetColor(tint);
     if (c.Kind == What::Gradient) go->AddComponent<engine::Gradient2>()->SetColors({1, 0, 0, 1}, {0, 0, 1, 1});
     if (c.Kind == What::Sprite) image->SetSprite(sprite);
+    if (c.Kind == What::Filled) {
+      image->SetType(engine::Image::Type::Filled);
+      image->SetFillAmount(1.0f);
+    }
     const auto items = Items();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].Placeholder, c.Placeholder);

@@ -153,6 +153,13 @@ int ParticleSystem::ParticleCount() const {
 
 namespace {
 
+/// A key from a whole number of any size (clocks and counts can run far past 64 bits).
+uint64_t KeyOf(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 uint32_t Mix(uint64_t value) {
   value ^= value >> 33;
   value *= 0xff51afd7ed558ccdULL;
@@ -186,10 +193,9 @@ void ParticleSystem::LiveParticles(std::vector<LiveParticle>& out) const {
     const double steps = std::floor((end - emitStart) * rate + 1e-6);  // births since emission began
     const double youngest = emitStart + steps / rate;
     const auto n = static_cast<size_t>(std::min(whole, static_cast<double>(cap)));
-    const auto total = static_cast<size_t>(whole);
-    for (size_t i = total - n; i < total; ++i) {
-      const double k = static_cast<double>(total - 1 - i);  // 0 is the youngest
-      add(youngest - k / rate, 0x100000000ULL + static_cast<uint64_t>(steps - k));
+    for (size_t j = 0; j < n; ++j) {
+      const double k = whole - 1.0 - static_cast<double>(j);  // steps before the youngest; oldest first
+      add(youngest - k / rate, KeyOf(steps - k));
     }
   }
   if (discrete > 0.0 && Emission.Enabled) {
@@ -212,7 +218,7 @@ void ParticleSystem::LiveParticles(std::vector<LiveParticle>& out) const {
       size_t made = 0;
       for (double c = lowest; c <= highest && made < cap; c += 1.0) {
         for (size_t i = 0; i < count && made < cap; ++i, ++made) {
-          add(first + c * duration_, (static_cast<uint64_t>(b + 1) << 48) ^ (static_cast<uint64_t>(c) << 20) ^ i);
+          add(first + c * duration_, Mix(KeyOf(c) ^ (static_cast<uint64_t>(b + 1) << 56)) ^ (static_cast<uint64_t>(i) << 32));
         }
       }
     }
@@ -221,9 +227,8 @@ void ParticleSystem::LiveParticles(std::vector<LiveParticle>& out) const {
     const auto& [born, count] = emitted_[e];
     if (!(born > after && born <= now)) continue;
     const size_t n = std::min(static_cast<size_t>(count), cap);
-    uint64_t bits = 0;
-    std::memcpy(&bits, &born, sizeof bits);  // the birth time names the batch while it lives
-    for (size_t i = 0; i < n; ++i) add(born, Mix(bits) ^ (static_cast<uint64_t>(i) << 32));
+    // The birth time names the batch while it lives.
+    for (size_t i = 0; i < n; ++i) add(born, Mix(KeyOf(born) ^ 0xE000000000000000ULL) ^ (static_cast<uint64_t>(i) << 32));
   }
   std::stable_sort(out.begin(), out.end(), [](const LiveParticle& a, const LiveParticle& b) { return a.Age > b.Age; });
   if (out.size() > cap) out.resize(cap);

@@ -251,6 +251,7 @@ TEST_F(ParticleSystemTest, LiveParticlesMatchTheCountAndKeepTheirSeeds) {
     const char* Label;
     std::function<void(ParticleSystem&)> Configure;
     std::function<void(ParticleSystem&)> During;  // done once, half-way
+    bool SeedsKept = true;                         // false where the cap keeps a moving window
   };
   const Case cases[] = {
       {"continuous emission", [](ParticleSystem& p) { p.Emission.RateOverTime = 12.0f; p.Main.StartLifetime = 1.5f; }, nullptr},
@@ -264,7 +265,11 @@ TEST_F(ParticleSystemTest, LiveParticlesMatchTheCountAndKeepTheirSeeds) {
          p.Emission.RateOverTime = 100.0f;
          p.Main.StartLifetime = 2.0f;
          p.Main.MaxParticles = 25;
-       }, nullptr},
+       }, nullptr, false},
+      {"absurd rate stays within the cap", [](ParticleSystem& p) {
+         p.Emission.RateOverTime = 1e30f;
+         p.Main.StartLifetime = 1e6f;
+       }, nullptr, false},
       {"emit and clear", [](ParticleSystem& p) { p.Emission.RateOverTime = 5.0f; p.Main.StartLifetime = 1.0f; },
        [](ParticleSystem& p) {
          p.Clear();
@@ -298,7 +303,7 @@ TEST_F(ParticleSystemTest, LiveParticlesMatchTheCountAndKeepTheirSeeds) {
           const bool kept = std::any_of(live.begin(), live.end(), [&](const ParticleSystem::LiveParticle& p) {
             return p.Seed == old.Seed && std::abs(p.Age - want) < 1e-3f;
           });
-          if (ps->Main.MaxParticles >= 1000) {
+          if (c.SeedsKept) {
             EXPECT_TRUE(kept) << "seed " << old.Seed << " frame " << frame;
           }
         }

@@ -78,6 +78,8 @@ class Desktop {
   /// Frames drawn so far, and the meshes drawn in the last one.
   long FramesDrawn() const { return framesDrawn_; }
   int MeshesDrawn() const { return meshesDrawn_; }
+  /// The scene's renderer (effects drawn, lens used, trails recorded in the last frame).
+  const SceneRenderer& Scene() const { return *scene_; }
 
   /// A window point (x right, y down from the top-left) as the engine's screen point.
   glm::vec2 ToScreenPoint(glm::vec2 windowPoint) const;

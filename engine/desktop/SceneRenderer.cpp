@@ -22,6 +22,8 @@
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Vignette.h"
+#include "engine/render/LensDistortion.h"
+#include "engine/core/Time.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -101,6 +103,66 @@ void main() {
 }
 )";
 
+// See-through effects: unlit, textured, tinted per vertex.
+const char* const kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kEffectFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+}
+)";
+
+// The lens: the scene drawn off screen, resampled along a radial curve. A point at distance r
+// from the centre shows what lies at r * (1 - k r^2) (per axis amounts), so a positive intensity
+// swells the middle and squeezes the edges (barrel) and a negative one pinches it (pincushion);
+// the scale zooms in to hide what the bend brings in from outside the picture.
+const char* const kLensVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kLensFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uCenter;
+uniform vec2 uAxis;
+uniform float uStrength;
+uniform float uScale;
+uniform vec4 uOutside;
+out vec4 fragColor;
+void main() {
+  vec2 centre = 0.5 + 0.5 * uCenter;
+  vec2 d = vUv - centre;
+  float r2 = dot(d, d) * 4.0;  // 1 at the middle of an edge
+  vec2 src = centre + d * (vec2(1.0) - uStrength * uAxis * r2) / uScale;
+  if (any(lessThan(src, vec2(0.0))) || any(greaterThan(src, vec2(1.0)))) {
+    fragColor = uOutside;
+    return;
+  }
+  fragColor = texture(uScene, src);
+}
+)";
+
 struct Vertex {
   glm::vec3 Position;
   glm::vec3 Normal;
@@ -143,6 +205,27 @@ std::vector<Vertex> Flatten(const Mesh& mesh) {
   return out;
 }
 
+/// The lens distortion of the highest-priority enabled global volume that bends anything, and
+/// that volume's weight.
+const LensDistortion* ActiveLens(const World& world, float* weightOut = nullptr) {
+  const LensDistortion* lens = nullptr;
+  float weight = 0.0f;
+  float priority = 0.0f;
+  for (const PostProcessVolume* volume : world.FindObjectsOfType<PostProcessVolume>()) {
+    if (!volume->IsActiveAndEnabled() || !volume->IsGlobal || !volume->Profile) continue;
+    const LensDistortion* l = volume->Profile->GetSetting<LensDistortion>();
+    if (l == nullptr || !l->Enabled || l->Intensity() == 0.0f || volume->Weight() <= 0.0f) continue;
+    if (l->IntensityX() <= 0.0f && l->IntensityY() <= 0.0f && l->Scale() == 1.0f) continue;
+    if (lens == nullptr || volume->Priority > priority) {
+      lens = l;
+      weight = volume->Weight();
+      priority = volume->Priority;
+    }
+  }
+  if (weightOut != nullptr) *weightOut = weight;
+  return lens;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -154,6 +237,34 @@ SceneRenderer::SceneRenderer() {
     program_ = 0;
     return;
   }
+  effects_ = CompileProgram(error_, kEffectVertex, kEffectFragment);
+  lens_ = effects_ != 0 ? CompileProgram(error_, kLensVertex, kLensFragment) : 0;
+  if (effects_ == 0 || lens_ == 0) {
+    for (unsigned* p : {&program_, &vignette_, &effects_}) {
+      if (*p != 0) glDeleteProgram(*p);
+      *p = 0;
+    }
+    return;
+  }
+  effectsViewProj_ = glGetUniformLocation(effects_, "uViewProj");
+  glUseProgram(effects_);
+  glUniform1i(glGetUniformLocation(effects_, "uTexture"), 0);
+  glGenVertexArrays(1, &effectsVao_);
+  glGenBuffers(1, &effectsVbo_);
+  glBindVertexArray(effectsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Color)));
+  }
+  glBindVertexArray(0);
+  glUseProgram(lens_);
+  glUniform1i(glGetUniformLocation(lens_, "uScene"), 0);
   glGenVertexArrays(1, &emptyVao_);
   model_ = glGetUniformLocation(program_, "uModel");
   viewProj_ = glGetUniformLocation(program_, "uViewProj");
@@ -180,6 +291,16 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [key, tex] : textures_) {
     if (tex.Id != white_) glDeleteTextures(1, &tex.Id);
   }
+  for (auto& [key, tex] : files_) {
+    if (tex.Id != white_) glDeleteTextures(1, &tex.Id);
+  }
+  if (lensFbo_ != 0) glDeleteFramebuffers(1, &lensFbo_);
+  if (lensColor_ != 0) glDeleteTextures(1, &lensColor_);
+  if (lensDepth_ != 0) glDeleteRenderbuffers(1, &lensDepth_);
+  if (effectsVbo_ != 0) glDeleteBuffers(1, &effectsVbo_);
+  if (effectsVao_ != 0) glDeleteVertexArrays(1, &effectsVao_);
+  if (effects_ != 0) glDeleteProgram(effects_);
+  if (lens_ != 0) glDeleteProgram(lens_);
   if (white_ != 0) glDeleteTextures(1, &white_);
   if (emptyVao_ != 0) glDeleteVertexArrays(1, &emptyVao_);
   if (vignette_ != 0) glDeleteProgram(vignette_);
@@ -225,21 +346,53 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const std::shared_ptr<Mesh>
 }
 
 unsigned SceneRenderer::TextureFor(const Texture* texture, const std::filesystem::path& root) {
-  if (texture == nullptr || texture->Address.empty()) return white_;
-  auto it = textures_.find(texture->Address);
+  if (texture == nullptr) return white_;
+  return TextureAt(texture->Address, root);
+}
+
+unsigned SceneRenderer::ImageFile(const std::string& path) {
+  if (path.empty()) return white_;
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    GpuTexture gpu;
+    gpu.Id = white_;
+    std::string error;
+    const Pixels pixels = Pixels::ReadFile(path, error);
+    if (pixels.Empty()) {
+      Log::Warning("Window: sprite drawn in its colour alone: " + error);
+    } else {
+      glGenTextures(1, &gpu.Id);
+      glBindTexture(GL_TEXTURE_2D, gpu.Id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width, pixels.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.Rgba.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    it = files_.emplace(path, gpu).first;
+  }
+  it->second.LastUsed = frame_;
+  return it->second.Id;
+}
+
+unsigned SceneRenderer::TextureAt(const std::string& address, const std::filesystem::path& root) {
+  if (address.empty()) return white_;
+  auto it = textures_.find(address);
   if (it == textures_.end()) {
     GpuTexture gpu;
     gpu.Id = white_;
     Pixels pixels;
     std::string error;
     for (const char* ext : {"", ".png", ".jpg", ".jpeg"}) {
-      const std::filesystem::path file = root / (texture->Address + ext);
+      const std::filesystem::path file = root / (address + ext);
       if (!std::filesystem::is_regular_file(file)) continue;
       pixels = Pixels::ReadFile(file.string(), error);
       if (!pixels.Empty()) break;
     }
     if (pixels.Empty()) {
-      Log::Warning("Window: texture '" + texture->Address + "' not found; drawn in its colour alone");
+      Log::Warning("Window: texture '" + address + "' not found; drawn in its colour alone");
     } else {
       glGenTextures(1, &gpu.Id);
       glBindTexture(GL_TEXTURE_2D, gpu.Id);
@@ -250,7 +403,7 @@ unsigned SceneRenderer::TextureFor(const Texture* texture, const std::filesystem
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
-    it = textures_.emplace(texture->Address, gpu).first;
+    it = textures_.emplace(address, gpu).first;
   }
   it->second.LastUsed = frame_;
   return it->second.Id;
@@ -258,11 +411,24 @@ unsigned SceneRenderer::TextureFor(const Texture* texture, const std::filesystem
 
 int SceneRenderer::Draw(const World& world, int width, int height) {
   ++frame_;
+  effectsDrawn_ = 0;
+  lensDrawn_ = false;
   if (!Ok() || width <= 0 || height <= 0) return 0;
   const Camera* camera = Camera::Main();
   if (camera == nullptr) return 0;
   const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
   const std::filesystem::path root = AssetRegistry::Of(const_cast<World&>(world)).Root();
+  trails_.Record(world, Time::TimeSinceStart());
+
+  // Under a lens the scene is drawn off screen first, then bent onto the screen.
+  lensDrawn_ = ActiveLens(world) != nullptr && PrepareLensTarget(width, height);
+  if (lensDrawn_) {
+    GLfloat clear[4] = {0, 0, 0, 1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glBindFramebuffer(GL_FRAMEBUFFER, lensFbo_);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
@@ -278,33 +444,18 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
 
   int drawn = 0;
   int outlined = 0;
-  const glm::vec3 camPos = camera->GetTransform().Position();
-  const glm::vec3 camForward = camera->GetTransform().Forward();
   glUniform1f(grow_, 0.0f);
   glUniform1i(flat_, 0);
-  auto drawOne = [&](const Renderer& renderer, const std::shared_ptr<Mesh>& mesh) {
-    const GpuMesh* gpu = MeshFor(mesh);
-    if (gpu == nullptr || gpu->Count == 0) return;
-    const std::shared_ptr<Material> material = renderer.SharedMaterial();
-    const glm::vec4 color = material ? material->Color() : glm::vec4(1.0f);
-    const std::shared_ptr<const Texture> texture = material ? material->MainTexture() : nullptr;
-    const glm::mat4 model = renderer.Owner().GetTransform().LocalToWorldMatrix();
-    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model));
+  for (const MeshDrawItem& item : BuildMeshDrawList(world, *camera, height)) {
+    const GpuMesh* gpu = MeshFor(item.Shape);
+    if (gpu == nullptr || gpu->Count == 0) continue;
+    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(item.Model));
     glBindVertexArray(gpu->Vao);
-    // An outline (on the object or a part above it) is the surface pushed out by its width in
-    // pixels at the object's distance, drawn flat behind the object itself.
-    const Outline* outline = renderer.Owner().GetComponentInParent<Outline>();
-    if (outline != nullptr && outline->IsActiveAndEnabled() && outline->OutlineWidth() > 0.0f) {
-      const glm::vec3 at(model[3]);
-      const float depth = std::max(camera->NearClipPlane(), glm::dot(at - camPos, camForward));
-      const float worldPerPixel = camera->Orthographic()
-                                      ? 2.0f * camera->OrthographicSize() / static_cast<float>(height)
-                                      : 2.0f * depth * std::tan(glm::radians(camera->FieldOfView()) * 0.5f) /
-                                            static_cast<float>(height);
-      const glm::vec4 line = outline->OutlineColor();
-      glUniform1f(grow_, outline->OutlineWidth() * worldPerPixel);
+    // The outline is drawn first, flat and without writing depth, so the object covers its inside.
+    if (item.Outlined) {
+      glUniform1f(grow_, item.OutlineGrow);
       glUniform1i(flat_, 1);
-      glUniform4f(color_, line.r, line.g, line.b, line.a);
+      glUniform4f(color_, item.OutlineColor.r, item.OutlineColor.g, item.OutlineColor.b, item.OutlineColor.a);
       glDepthMask(GL_FALSE);
       glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
       glDepthMask(GL_TRUE);
@@ -312,25 +463,103 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
       glUniform1i(flat_, 0);
       ++outlined;
     }
-    glUniform4f(color_, color.r, color.g, color.b, color.a);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(texture.get(), root));
+    glUniform4f(color_, item.Color.r, item.Color.g, item.Color.b, item.Color.a);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(item.MainTexture.get(), root));
     glDrawArrays(GL_TRIANGLES, 0, gpu->Count);
     ++drawn;
-  };
-  for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->IsActiveAndEnabled()) continue;
-    const MeshFilter* filter = renderer->Owner().GetComponent<MeshFilter>();
-    if (filter != nullptr) drawOne(*renderer, filter->SharedMesh);
-  }
-  for (const SkinnedMeshRenderer* renderer : world.FindObjectsOfType<SkinnedMeshRenderer>()) {
-    if (renderer->IsActiveAndEnabled()) drawOne(*renderer, renderer->SharedMesh);
   }
   glBindVertexArray(0);
+  DrawEffects(world, viewProj, root);
   glDisable(GL_DEPTH_TEST);
   Trim();
   outlined_ = outlined;
+  if (lensDrawn_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawLens(world, width, height);
+  }
   DrawVignette(world, width, height);
   return drawn;
+}
+
+void SceneRenderer::DrawEffects(const World& world, const glm::mat4& viewProj, const std::filesystem::path& root) {
+  effectsDrawn_ = 0;
+  const Camera* camera = Camera::Main();
+  if (camera == nullptr) return;
+  const std::vector<EffectDrawItem> items = BuildEffectDrawList(world, *camera, &trails_);
+  if (items.empty()) return;
+  // Tested against the meshes' depth but not written: effects never hide each other's backs.
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(effects_);
+  glUniformMatrix4fv(effectsViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(effectsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
+  for (const EffectDrawItem& item : items) {
+    if (item.Vertices.empty()) continue;
+    const unsigned texture = !item.TexturePath.empty() ? ImageFile(item.TexturePath) : TextureAt(item.TextureAddress, root);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.Vertices.size() * sizeof(EffectVertex)),
+                 item.Vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.Vertices.size()));
+    ++effectsDrawn_;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glUseProgram(program_);
+}
+
+bool SceneRenderer::PrepareLensTarget(int width, int height) {
+  if (lensFbo_ != 0 && lensSize_ == glm::ivec2(width, height)) return true;
+  if (lensFbo_ == 0) {
+    glGenFramebuffers(1, &lensFbo_);
+    glGenTextures(1, &lensColor_);
+    glGenRenderbuffers(1, &lensDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, lensColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, lensDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, lensFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lensColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, lensDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::Warning("Window: no off-screen target for the lens distortion; the scene is drawn straight");
+    return false;
+  }
+  lensSize_ = {width, height};
+  return true;
+}
+
+void SceneRenderer::DrawLens(const World& world, int width, int height) {
+  float weight = 0.0f;
+  const LensDistortion* lens = ActiveLens(world, &weight);
+  if (lens == nullptr) return;
+  GLfloat clear[4] = {0, 0, 0, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(lens_);
+  glUniform2f(glGetUniformLocation(lens_, "uCenter"), lens->CenterX(), lens->CenterY());
+  glUniform2f(glGetUniformLocation(lens_, "uAxis"), lens->IntensityX(), lens->IntensityY());
+  glUniform1f(glGetUniformLocation(lens_, "uStrength"), kLensStrength * lens->Intensity() / 100.0f * weight);
+  glUniform1f(glGetUniformLocation(lens_, "uScale"), lens->Scale());
+  glUniform4f(glGetUniformLocation(lens_, "uOutside"), clear[0], clear[1], clear[2], clear[3]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, lensColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawVignette(const World& world, int width, int height) {

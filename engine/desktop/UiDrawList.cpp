@@ -7,10 +7,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient2.h"
 #include "engine/ui/Gradient4.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -87,10 +89,39 @@ struct Walk {
   std::vector<Rect> Clips;
   uint64_t NextDraw = 0;
   std::vector<uint64_t> Order;
+  /// Set while inside a world-space canvas: its points are seen through this camera.
+  const Camera* Eye = nullptr;
 
-  static glm::vec2 Map(const std::array<glm::vec3, 4>& c, glm::vec2 uv) {
-    const glm::vec2 bl(c[0]), tl(c[1]), br(c[3]);
-    return bl + (br - bl) * uv.x + (tl - bl) * uv.y;
+  static glm::vec3 Map3(const std::array<glm::vec3, 4>& c, glm::vec2 uv) {
+    return c[0] + (c[3] - c[0]) * uv.x + (c[1] - c[0]) * uv.y;
+  }
+  static glm::vec2 Map(const std::array<glm::vec3, 4>& c, glm::vec2 uv) { return glm::vec2(Map3(c, uv)); }
+
+  /// A point of the canvas on screen; false when a world-space point is behind the camera.
+  bool ToScreen(glm::vec3 p, glm::vec2& out) const {
+    if (Eye == nullptr) {
+      out = glm::vec2(p);
+      return true;
+    }
+    const glm::vec3 s = Eye->WorldToScreenPoint(p);
+    out = glm::vec2(s);
+    return s.z > Eye->NearClipPlane() && std::isfinite(s.x) && std::isfinite(s.y);
+  }
+  /// The screen rectangle around a rect transform (the bounds of its projected corners in world space).
+  bool ScreenBox(const RectTransform& rect, Rect& out) const {
+    if (Eye == nullptr) {
+      out = rect.GetWorldRect();
+      return true;
+    }
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const glm::vec3& corner : rect.GetWorldCorners()) {
+      glm::vec2 p;
+      if (!ToScreen(corner, p)) return false;
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    out = Rect::FromMinMax(lo, hi);
+    return true;
   }
 
   struct Gradients {
@@ -136,7 +167,7 @@ struct Walk {
         const glm::vec2 lo = (glm::vec2(1.0f) - keep) * 0.5f;
         const glm::vec2 hi = lo + keep;
         const std::array<glm::vec3, 4> c = corners;
-        auto at = [&](glm::vec2 uv) { return glm::vec3(Map(c, uv), c[0].z); };
+        auto at = [&](glm::vec2 uv) { return Map3(c, uv); };
         corners = {at(lo), at({lo.x, hi.y}), at(hi), at({hi.x, lo.y})};
       }
     }
@@ -154,10 +185,31 @@ struct Walk {
     item.SortingOrder = order;
     item.TexturePath = sprite ? sprite->Path : std::string();
     glm::vec4 base = image.Color();
+    // No art and an untouched white: a white box says nothing, so the element is drawn in the
+    // look of what it is. A tinted sprite-less image keeps its colour: that was chosen.
+    const Selectable* control = nullptr;
+    // A filled image shows an amount (a bar, a timer ring): it stays as it is.
+    if (!sprite && image.GetType() != Image::Type::Filled && gradients.Four == nullptr && gradients.Two == nullptr &&
+        base.r >= 1.0f && base.g >= 1.0f && base.b >= 1.0f) {
+      item.Placeholder = true;
+      control = go.GetComponent<Selectable>();
+      const float a = base.a;
+      base = control == nullptr                         ? PlaceholderLook::Panel
+             : dynamic_cast<const InputField*>(control) ? PlaceholderLook::Field
+                                                        : PlaceholderLook::ButtonTop;
+      base.a *= a;
+    }
+    const bool raised = control != nullptr && dynamic_cast<const InputField*>(control) == nullptr;
     base.a *= alpha;
     item.Color = base;
     item.Vertices.reserve(uvs.size());
-    for (const glm::vec2 uv : uvs) item.Vertices.push_back(UiVertex{Map(corners, uv), uv, ColorAt(gradients, base, uv)});
+    for (const glm::vec2 uv : uvs) {
+      glm::vec4 color = base;
+      if (raised) color = glm::vec4(glm::vec3(glm::mix(PlaceholderLook::ButtonBottom, PlaceholderLook::ButtonTop, uv.y)), base.a);
+      glm::vec2 at;
+      if (!ToScreen(Map3(corners, uv), at)) return;  // partly behind the camera: not drawn
+      item.Vertices.push_back(UiVertex{at, uv, ColorAt(gradients, color, uv)});
+    }
     Push(std::move(item));
   }
 
@@ -165,7 +217,8 @@ struct Walk {
     std::string plain = text.PlainText();
     if (plain.empty() || text.FontSize() <= 0) return;
     const Rect local = rect.GetRect();
-    const Rect box = rect.GetWorldRect();
+    Rect box;
+    if (!ScreenBox(rect, box)) return;
     const float scale = local.Height() > 0.0f ? box.Height() / local.Height()
                         : local.Width() > 0.0f ? box.Width() / local.Width()
                                                : 0.0f;
@@ -185,7 +238,7 @@ struct Walk {
   }
 
   /// `alpha`: the product of the canvas groups in effect above this object.
-  void Visit(GameObject& go, bool underCanvas, int sortingOrder, float alpha) {
+  void Visit(GameObject& go, bool underCanvas, int sortingOrder, float alpha, const Camera* eye) {
     if (!go.ActiveSelf()) return;
     // One pass over the components: the walk runs every frame over every element.
     const Canvas* canvas = nullptr;
@@ -210,9 +263,14 @@ struct Walk {
     }
     if (canvas != nullptr) {
       if (!canvas->Enabled()) return;
+      if (!underCanvas && canvas->GetRenderMode() == Canvas::RenderMode::WorldSpace) {
+        eye = Camera::Main();
+        if (eye == nullptr) return;  // nobody to see it with
+      }
       if (!underCanvas || canvas->OverrideSorting()) sortingOrder = canvas->SortingOrder();
       underCanvas = true;
     }
+    Eye = eye;
     bool clipPushed = false;
     if (underCanvas && rect != nullptr) {
       std::vector<Graphic*> all;
@@ -230,8 +288,8 @@ struct Walk {
         }
         ++NextDraw;
       }
-      if (mask != nullptr && mask->Enabled()) {
-        const Rect r = rect->GetWorldRect();
+      Rect r;
+      if (mask != nullptr && mask->Enabled() && ScreenBox(*rect, r)) {
         Rect clip = r;
         if (!Clips.empty()) {
           const glm::vec2 lo = glm::max(Clips.back().Min, r.Min);
@@ -242,7 +300,8 @@ struct Walk {
         clipPushed = true;
       }
     }
-    for (size_t i = 0; i < go.ChildCount(); ++i) Visit(*go.Child(i), underCanvas, sortingOrder, alpha);
+    for (size_t i = 0; i < go.ChildCount(); ++i) Visit(*go.Child(i), underCanvas, sortingOrder, alpha, eye);
+    Eye = eye;
     if (clipPushed) Clips.pop_back();
   }
 };
@@ -285,7 +344,7 @@ std::vector<UiDrawItem> BuildUiDrawList(const World& world) {
   std::vector<UiDrawItem> items;
   Walk walk;
   walk.Out = &items;
-  for (const auto& root : world.Roots()) walk.Visit(*root, false, 0, 1.0f);
+  for (const auto& root : world.Roots()) walk.Visit(*root, false, 0, 1.0f, nullptr);
   // Sorting order first, then the walk's order: the event system's topmost-first order reversed.
   std::vector<size_t> index(items.size());
   for (size_t i = 0; i < index.size(); ++i) index[i] = i;

@@ -6,7 +6,8 @@
 //
 // Order: canvases by their effective sorting order, equal orders in hierarchy order; inside a
 // canvas, hierarchy order, depth first (later siblings over earlier ones), the order in which the
-// event system hit-tests, so what is drawn on top is what takes the press.
+// event system hit-tests, so what is drawn on top is what takes the press. World-space canvases
+// are listed in the same order, their points already on screen as the main camera sees them.
 
 #include <array>
 #include <glm/vec2.hpp>
@@ -49,6 +50,9 @@ struct UiDrawItem {
   TextAnchor Alignment = TextAnchor::UpperLeft;
   glm::vec4 Color{1.0f};
   Rect Box;
+  /// Triangles of an image (not a filled one) with no sprite and no gradient left at its default white: drawn in a stand-in look
+  /// (a raised button, a dark text field or a dark translucent panel) instead of a white box.
+  bool Placeholder = false;
   /// Masks above it (RectMask2D) cut the drawing to this rectangle when set.
   bool Clipped = false;
   Rect Clip;
@@ -57,6 +61,15 @@ struct UiDrawItem {
 /// The unit-square polygon an image of the given fill draws (uv coordinates, as triangles), for
 /// Filled images; the whole square as two triangles otherwise. Exposed for tests.
 std::vector<glm::vec2> FillTriangles(Image::FillMethod method, float amount, int origin, bool clockwise);
+
+/// The stand-in colours of a sprite-less white image, by what the element is: top and bottom of
+/// a button's face, a text field, any other panel. Alpha is multiplied by the image's own.
+struct PlaceholderLook {
+  static constexpr glm::vec4 ButtonTop{0.28f, 0.54f, 0.88f, 1.0f};
+  static constexpr glm::vec4 ButtonBottom{0.15f, 0.33f, 0.64f, 1.0f};
+  static constexpr glm::vec4 Field{0.03f, 0.04f, 0.06f, 0.9f};
+  static constexpr glm::vec4 Panel{0.08f, 0.10f, 0.14f, 0.85f};
+};
 
 /// The UI of `world` in draw order. Only what a person could see is listed: active, enabled
 /// graphics under enabled canvases, with some alpha left after their canvas groups, and a

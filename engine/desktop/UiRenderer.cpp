@@ -91,6 +91,9 @@ UiRenderer::UiRenderer(std::string fontPath) : fontPath_(std::move(fontPath)) {
 
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = Upload(white, 1, 1);
+  // A sprite whose file cannot be read shows as a muted slate square, not as a white box.
+  const unsigned char missing[4] = {88, 96, 116, 255};
+  missing_ = Upload(missing, 1, 1);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     Log::Warning(std::string("Window: no font renderer, labels are not drawn: ") + TTF_GetError());
     fontFailed_ = true;
@@ -100,10 +103,11 @@ UiRenderer::UiRenderer(std::string fontPath) : fontPath_(std::move(fontPath)) {
 UiRenderer::~UiRenderer() {
   fonts_.clear();
   for (auto& [path, tex] : images_) {
-    if (tex.Id != 0 && tex.Id != white_) glDeleteTextures(1, &tex.Id);
+    if (tex.Id != 0 && tex.Id != white_ && tex.Id != missing_) glDeleteTextures(1, &tex.Id);
   }
   for (auto& [key, tex] : texts_) glDeleteTextures(1, &tex.Id);
   if (white_ != 0) glDeleteTextures(1, &white_);
+  if (missing_ != 0) glDeleteTextures(1, &missing_);
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   if (program_ != 0) glDeleteProgram(program_);
@@ -118,8 +122,8 @@ unsigned UiRenderer::TextureFor(const std::string& path) {
     const Pixels pixels = Pixels::ReadFile(path, error);
     Texture tex;
     if (pixels.Empty()) {
-      Log::Warning("Window: sprite drawn as a plain colour: " + error);
-      tex.Id = white_;
+      Log::Warning("Window: sprite drawn as a plain slate square: " + error);
+      tex.Id = missing_;
     } else {
       tex.Id = Upload(pixels.Rgba.data(), pixels.Width, pixels.Height);
       tex.Width = pixels.Width;

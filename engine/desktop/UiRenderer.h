@@ -58,6 +58,7 @@ class UiRenderer {
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   unsigned white_ = 0;
+  unsigned missing_ = 0;
   int screenUniform_ = -1;
   uint64_t frame_ = 0;
   std::map<std::string, Texture> images_;

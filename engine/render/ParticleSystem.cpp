@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -148,6 +149,89 @@ int ParticleSystem::ParticleCount() const {
   const double total = std::floor(continuous + 1e-6) + discrete;
   const double cap = static_cast<double>(Main.MaxParticles);
   return static_cast<int>(std::min(total, cap));
+}
+
+namespace {
+
+/// A key from a whole number of any size (clocks and counts can run far past 64 bits).
+uint64_t KeyOf(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+uint32_t Mix(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  value *= 0xc4ceb9fe1a85ec53ULL;
+  value ^= value >> 33;
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+void ParticleSystem::LiveParticles(std::vector<LiveParticle>& out) const {
+  out.clear();
+  const double lifetime = Lifetime();
+  if (Main.MaxParticles <= 0 || lifetime <= 0.0) return;
+  const auto cap = static_cast<size_t>(Main.MaxParticles);
+  const double now = clock_;
+  const double after = cleared_ ? std::max(now - lifetime, clearedAt_) : now - lifetime;
+  const double emitStart = delay_;
+  const double emitEnd = EmissionEnd();
+  auto add = [&](double born, uint64_t key) {
+    out.push_back(LiveParticle{static_cast<float>(std::max(0.0, now - born)), Mix(key)});
+  };
+  // The same count as Alive(): whole particles of the continuous share, the youngest born at the
+  // last whole step of the rate before the window's end. Only the oldest `cap` are kept.
+  const auto [continuous, discrete] = Alive();
+  const double whole = std::floor(continuous + 1e-6);
+  if (whole >= 1.0) {
+    const double rate = static_cast<double>(Emission.RateOverTime);
+    const double end = std::min(now, emitEnd);
+    const double steps = std::floor((end - emitStart) * rate + 1e-6);  // births since emission began
+    const double youngest = emitStart + steps / rate;
+    const auto n = static_cast<size_t>(std::min(whole, static_cast<double>(cap)));
+    for (size_t j = 0; j < n; ++j) {
+      const double k = whole - 1.0 - static_cast<double>(j);  // steps before the youngest; oldest first
+      add(youngest - k / rate, KeyOf(steps - k));
+    }
+  }
+  if (discrete > 0.0 && Emission.Enabled) {
+    for (size_t b = 0; b < Emission.Bursts.size(); ++b) {
+      const Burst& burst = Emission.Bursts[b];
+      if (burst.Count <= 0 || !std::isfinite(burst.Time)) continue;
+      const double offset = std::clamp(static_cast<double>(burst.Time), 0.0, duration_);
+      if (offset >= duration_) continue;
+      const double first = emitStart + offset;
+      double lowest = 0.0;
+      double highest = -1.0;
+      if (!Main.Loop) {
+        if (first > after && first <= now && first < emitEnd) highest = 0.0;
+      } else {
+        lowest = std::max(0.0, std::floor((after - first) / duration_) + 1.0);
+        highest = std::floor((now - first) / duration_);
+        if (std::isfinite(emitEnd)) highest = std::min(highest, std::ceil((emitEnd - first) / duration_) - 1.0);
+      }
+      const size_t count = std::min(static_cast<size_t>(burst.Count), cap);
+      size_t made = 0;
+      for (double c = lowest; c <= highest && made < cap; c += 1.0) {
+        for (size_t i = 0; i < count && made < cap; ++i, ++made) {
+          add(first + c * duration_, Mix(KeyOf(c) ^ (static_cast<uint64_t>(b + 1) << 56)) ^ (static_cast<uint64_t>(i) << 32));
+        }
+      }
+    }
+  }
+  for (size_t e = 0; e < emitted_.size(); ++e) {
+    const auto& [born, count] = emitted_[e];
+    if (!(born > after && born <= now)) continue;
+    const size_t n = std::min(static_cast<size_t>(count), cap);
+    // The birth time names the batch while it lives.
+    for (size_t i = 0; i < n; ++i) add(born, Mix(KeyOf(born) ^ 0xE000000000000000ULL) ^ (static_cast<uint64_t>(i) << 32));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const LiveParticle& a, const LiveParticle& b) { return a.Age > b.Age; });
+  if (out.size() > cap) out.resize(cap);
 }
 
 bool ParticleSystem::AliveSelf() const {

@@ -11,6 +11,7 @@
 // when nothing is left. Deactivating the object (or disabling the component) resets the system;
 // with PlayOnAwake it plays again whenever it is enabled.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <utility>
 #include <vector>
@@ -76,6 +77,16 @@ class ParticleSystem : public Component {
   /// Particles now: emitted within the last StartLifetime seconds, since the last clear, at most
   /// MaxParticles. Continuous emission counts whole particles only.
   int ParticleCount() const;
+
+  /// One particle alive now, for a renderer: its age in seconds of the system's clock and a
+  /// number that stays the same for the particle's whole life (to derive its direction from).
+  struct LiveParticle {
+    float Age = 0.0f;
+    uint32_t Seed = 0;
+  };
+  /// The particles alive now, oldest first: as many as ParticleCount() says, the oldest kept
+  /// when MaxParticles caps them. Continuous emission is spaced evenly at the rate.
+  void LiveParticles(std::vector<LiveParticle>& out) const;
 
   /// Runs the system's clock forward as a frame of `deltaTime` seconds would.
   void Advance(float deltaTime);

@@ -10,6 +10,9 @@ class TrailRenderer : public Renderer {
   /// Seconds a point of the trail lasts.
   float TrailTime = 5.0f;
   bool Emitting = true;
+  /// World units across at the object and at the tail's end; the width runs linearly between.
+  float StartWidth = 1.0f;
+  float EndWidth = 1.0f;
 };
 
 }  // namespace engine

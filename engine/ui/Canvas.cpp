@@ -100,8 +100,13 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() { ApplyScreen(); }
 
+bool Canvas::IsWorldSpace() const {
+  const Canvas* root = RootCanvas();
+  return root != nullptr && root->renderMode_ == RenderMode::WorldSpace;
+}
+
 bool Canvas::ApplyScreen() {
-  if (!IsRootCanvas()) return false;
+  if (!IsRootCanvas() || renderMode_ == RenderMode::WorldSpace) return false;
   RectTransform& rect = GetRectTransform();
   const float scale = ScaleFactor();
   const glm::vec2 screen = ScreenSize();
@@ -194,6 +199,7 @@ Component* Canvas::CloneOnto(GameObject& target) const {
   copy->sortingOrder_ = sortingOrder_;
   copy->overrideSorting_ = overrideSorting_;
   copy->scaleMode_ = scaleMode_;
+  copy->renderMode_ = renderMode_;
   copy->referenceResolution_ = referenceResolution_;
   copy->match_ = match_;
   copy->constantScale_ = constantScale_;

@@ -31,6 +31,10 @@ class World;
 class Canvas final : public UIBehaviour {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  /// ScreenSpaceOverlay covers the screen as above. A WorldSpace root canvas is left where its
+  /// transform and rectangle put it, in world units, and the window draws it as the main camera
+  /// sees it (labels over objects); it takes no screen taps.
+  enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -53,6 +57,11 @@ class Canvas final : public UIBehaviour {
   void SetConstantScaleFactor(float factor);
   /// Canvas units to screen pixels for the current screen size (the root canvas's for a nested one).
   float ScaleFactor() const;
+
+  RenderMode GetRenderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+  /// Its root canvas is a world-space one.
+  bool IsWorldSpace() const;
 
   /// No canvas above this one.
   bool IsRootCanvas() const;
@@ -82,6 +91,7 @@ class Canvas final : public UIBehaviour {
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   glm::vec2 referenceResolution_{1920.0f, 1080.0f};
   float match_ = 0.5f;
   float constantScale_ = 1.0f;

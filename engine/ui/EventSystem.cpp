@@ -110,6 +110,8 @@ struct RaycastWalk {
     if (!canvases.empty()) {
       const Canvas* canvas = canvases.front();
       if (!canvas->Enabled()) return;
+      // World-space labels are drawn where the camera sees them, not where a tap would find them.
+      if (!underCanvas && canvas->GetRenderMode() == Canvas::RenderMode::WorldSpace) return;
       if (!underCanvas || canvas->OverrideSorting()) sortingOrder = canvas->SortingOrder();
       underCanvas = true;
     }

@@ -364,7 +364,7 @@ void BuildLobbyScene() {
   engine::GameObject* events = W::Element("EventsButton", bottom, {0.955f, 0.1f}, {0.995f, 0.9f});
   events->AddComponent<Davud::UIEventsButton>()->TimerText = R(W::Label("Timer", events, {0, 0}, {1, 1}));
 
-  engine::GameObject* hint = W::Element("TapHint", hubObject, {0.4f, 0.3f}, {0.6f, 0.34f});
+  engine::GameObject* hint = W::Element("TapHint", hubObject, {0.3f, 0.3f}, {0.7f, 0.34f});
   W::Label("Text", hint, {0, 0}, {1, 1}, "SID_TAP_TO_CUSTOMIZE");
 
   engine::GameObject* rewardObject = W::Element("CombatReward", hubObject, {0.35f, 0.45f}, {0.65f, 0.7f});
@@ -469,7 +469,10 @@ void BuildLobbyScene() {
   ratingRoad->Preload();
   // The user panel's league opens the rating road.
   engine::Ref<UILobby> roadHub(hub);
-  W::Button("RoadButton", userObject, {0, 0}, {0.3f, 1})->OnClick.Add(hub, "road", [roadHub] {
+  engine::Button* road = W::Button("RoadButton", userObject, {0, 0}, {0.3f, 1});
+  // The league icon is the button: its face is clear so the icon shows through and still takes the tap.
+  road->Owner().GetComponent<engine::Image>()->SetColor({1, 1, 1, 0});
+  road->OnClick.Add(hub, "road", [roadHub] {
     if (UILobby* h = roadHub.Get()) h->ShowRoadmap();
   });
 

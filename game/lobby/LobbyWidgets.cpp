@@ -29,6 +29,9 @@ engine::Text* Label(const std::string& name, engine::GameObject* parent, glm::ve
   engine::GameObject* object = Element(name, parent, anchorMin, anchorMax);
   engine::Text* text = object->AddComponent<engine::Text>();
   text->SetRaycastTarget(false);
+  // Sized for the hub's 1920 x 1080 reference canvas and centred in its box, as the screens' labels are.
+  text->SetFontSize(kLabelFontSize);
+  text->SetAlignment(engine::TextAnchor::MiddleCenter);
   if (!sid.empty()) object->AddComponent<HBPlugin::LocaleText>(sid);
   return text;
 }

@@ -31,7 +31,11 @@ engine::Ref<T> R(T* p) {
 /// An element under `parent` stretched over the anchors.
 engine::GameObject* Element(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin,
                             glm::vec2 anchorMax);
-/// An element with a text that takes no taps; `sid` non-empty makes it a localised text.
+/// The font size of the builders' labels, in reference-canvas pixels.
+inline constexpr int kLabelFontSize = 26;
+
+/// An element with a text that takes no taps, centred at kLabelFontSize; `sid` non-empty makes
+/// it a localised text.
 engine::Text* Label(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                     const std::string& sid = {});
 /// An element with an image and a button, and a "Label" child (localised when `sid` is set).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -11,11 +12,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/desktop/UiDrawList.h"
 #include "engine/render/Screen.h"
+#include "engine/assets/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gradient2.h"
 #include "engine/ui/Gradient4.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -258,7 +264,7 @@ TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
   auto* middleGroup = middle->AddComponent<engine::CanvasGroup>();
   middleGroup->SetAlpha(0.5f);
   engine::GameObject* leaf = Box("Leaf", middle, {0, 0}, {1, 1});
-  leaf->AddComponent<engine::Image>();
+  leaf->AddComponent<engine::Image>()->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
   auto* leafGroup = leaf->AddComponent<engine::CanvasGroup>();  // after the image: still counts
   leafGroup->SetAlpha(0.8f);
 
@@ -280,3 +286,116 @@ TEST_F(UiDrawListTest, GroupAlphaIsTheGroupsInEffectAsTheToolkitCountsThem) {
 }
 
 }  // namespace
+
+// An image without art left at its default white is drawn in the look of what it is, so an
+// unfinished screen reads as panels and buttons rather than white boxes; a colour, a gradient
+// or a sprite someone chose is drawn as chosen.
+TEST_F(UiDrawListTest, SpritelessWhiteImagesTakeTheLookOfWhatTheyAre) {
+  using Look = engine::desktop::PlaceholderLook;
+  enum class What { Panel, Button, Field, Tinted, Gradient, Sprite, Filled };
+  struct Case {
+    const char* Label;
+    What Kind;
+    float Alpha;
+    bool Placeholder;
+    glm::vec4 Top;  // the colour at the top edge, alpha included
+    glm::vec4 Bottom;
+  };
+  const glm::vec4 tint(0.2f, 0.8f, 0.2f, 1.0f);
+  const Case cases[] = {
+      {"plain element is a dark translucent panel", What::Panel, 1.0f, true, Look::Panel, Look::Panel},
+      {"half-clear panel keeps its alpha", What::Panel, 0.5f, true, Look::Panel * glm::vec4(1, 1, 1, 0.5f),
+       Look::Panel * glm::vec4(1, 1, 1, 0.5f)},
+      {"button is a raised face, light at the top", What::Button, 1.0f, true, Look::ButtonTop, Look::ButtonBottom},
+      {"text field is dark", What::Field, 1.0f, true, Look::Field, Look::Field},
+      {"tinted image keeps its colour", What::Tinted, 1.0f, false, tint, tint},
+      {"gradient image keeps its gradient", What::Gradient, 1.0f, false, {1, 0, 0, 1}, {0, 0, 1, 1}},
+      {"image with a sprite keeps white", What::Sprite, 1.0f, false, glm::vec4(1.0f), glm::vec4(1.0f)},
+      {"filled bar keeps white", What::Filled, 1.0f, false, glm::vec4(1.0f), glm::vec4(1.0f)},
+  };
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->Path = "/nowhere/icon.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    engine::GameObject* go = Box("Element", &canvas_->Owner(), {0.1f, 0.1f}, {0.9f, 0.9f});
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetAlpha(c.Alpha);
+    if (c.Kind == What::Button) go->AddComponent<engine::Button>();
+    if (c.Kind == What::Field) go->AddComponent<engine::InputField>();
+    if (c.Kind == What::Tinted) image->SetColor(tint);
+    if (c.Kind == What::Gradient) go->AddComponent<engine::Gradient2>()->SetColors({1, 0, 0, 1}, {0, 0, 1, 1});
+    if (c.Kind == What::Sprite) image->SetSprite(sprite);
+    if (c.Kind == What::Filled) {
+      image->SetType(engine::Image::Type::Filled);
+      image->SetFillAmount(1.0f);
+    }
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Placeholder, c.Placeholder);
+    for (const auto& v : items[0].Vertices) {
+      const glm::vec4 want = v.Uv.y > 0.5f ? c.Top : c.Bottom;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(v.Color[k], want[k], 1e-5f) << "uv " << v.Uv.x << "," << v.Uv.y;
+    }
+    engine::DestroyImmediate(go);
+  }
+}
+
+// A world-space canvas (a label over an object) is drawn where the main camera sees its corners,
+// follows its object, and is left out with no camera or behind it; taps pass it by.
+TEST_F(UiDrawListTest, WorldSpaceCanvasesAreDrawnWhereTheCameraSeesThem) {
+  engine::GameObject* pawn = engine::GameObject::Create("Pawn");
+  pawn->GetTransform().SetPosition({3.0f, 1.0f, 0.0f});
+  engine::Canvas* label = engine::UI::CreateCanvas("NameTag", 0);
+  label->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+  engine::GameObject* tag = &label->Owner();
+  tag->SetParent(pawn, false);
+  auto& rect = engine::RectTransform::Of(*tag);
+  rect.SetSizeDelta({200.0f, 50.0f});
+  tag->GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+  tag->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});  // two units by half a unit
+  auto* back = Box("Back", tag, {0, 0}, {1, 1})->AddComponent<engine::Image>();
+  back->SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+  engine::Text* name = Box("Name", tag, {0, 0}, {1, 1})->AddComponent<engine::Text>();
+  name->SetText("Rival");
+  name->SetFontSize(20);
+  EXPECT_TRUE(Items().empty()) << "no camera to see it with";
+
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  eye->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+  auto* camera = eye->AddComponent<engine::Camera>();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    const glm::vec3 centre = pawn->GetTransform().Position() + glm::vec3(0.0f, 1.5f, 0.0f);
+    const glm::vec3 lo = camera->WorldToScreenPoint(centre - glm::vec3(1.0f, 0.25f, 0.0f));
+    const glm::vec3 hi = camera->WorldToScreenPoint(centre + glm::vec3(1.0f, 0.25f, 0.0f));
+    glm::vec2 min(1e9f), max(-1e9f);
+    for (const auto& v : items[0].Vertices) {
+      min = glm::min(min, v.Position);
+      max = glm::max(max, v.Position);
+    }
+    EXPECT_NEAR(min.x, lo.x, 0.01f);
+    EXPECT_NEAR(min.y, lo.y, 0.01f);
+    EXPECT_NEAR(max.x, hi.x, 0.01f);
+    EXPECT_NEAR(max.y, hi.y, 0.01f);
+    const UiDrawItem& text = items[1];
+    EXPECT_EQ(text.Text, "Rival");
+    EXPECT_NEAR(text.Box.Min.x, lo.x, 0.01f);
+    EXPECT_NEAR(text.Box.Height(), hi.y - lo.y, 0.01f);
+    // The font scales with the label's size on screen: 20 of its 50 units high.
+    EXPECT_NEAR(text.PixelSize, 20.0f * (hi.y - lo.y) / 50.0f, 0.01f);
+  };
+  check("over the pawn");
+  pawn->GetTransform().SetPosition({-2.0f, -1.0f, 5.0f});
+  check("following it");
+
+  // Taps pass through it: nothing in it can be hit.
+  const glm::vec3 over = camera->WorldToScreenPoint(pawn->GetTransform().Position() + glm::vec3(0.0f, 1.5f, 0.0f));
+  back->SetRaycastTarget(true);
+  EXPECT_TRUE(engine::EventSystem::Of(tw_.World()).RaycastAll(glm::vec2(over)).empty());
+
+  eye->GetTransform().SetPosition({0.0f, 0.0f, 20.0f});  // past it, looking away
+  EXPECT_TRUE(Items().empty());
+}

@@ -59,6 +59,17 @@ constexpr const char* kTermsText = "LoadingCanvas/TermsPanel/Text";
 
 float Brightness(glm::vec4 c) { return (c.r + c.g + c.b) / 3.0f; }
 
+/// A pixel of the stand-in button face: between its bottom and top blues (labels aside).
+bool IsButtonFace(glm::vec4 c) {
+  using Look = engine::desktop::PlaceholderLook;
+  for (int k = 0; k < 3; ++k) {
+    const float lo = std::min(Look::ButtonBottom[k], Look::ButtonTop[k]) - 0.04f;
+    const float hi = std::max(Look::ButtonBottom[k], Look::ButtonTop[k]) + 0.04f;
+    if (c[k] < lo || c[k] > hi) return false;
+  }
+  return true;
+}
+
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -118,6 +129,11 @@ class WindowTest : public testing::Test {
   /// Counts the bright pixels inside and outside (within `margin` pixels around) a rectangle.
   static std::pair<int, int> BrightInAndAround(const Pixels& shot, const engine::Rect& r, int margin,
                                                float threshold) {
+    return CountInAndAround(shot, r, margin, [threshold](glm::vec4 c) { return Brightness(c) >= threshold; });
+  }
+  /// Counts the pixels that `pick` takes inside and outside (within `margin` pixels around) a rectangle.
+  template <class Pick>
+  static std::pair<int, int> CountInAndAround(const Pixels& shot, const engine::Rect& r, int margin, Pick&& pick) {
     int inside = 0;
     int outside = 0;
     const int x0 = static_cast<int>(r.Min.x) - margin;
@@ -126,7 +142,7 @@ class WindowTest : public testing::Test {
     const int y1 = static_cast<int>(r.Max().y) + margin;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        if (Brightness(shot.AtScreen(x, y)) < threshold) continue;
+        if (!pick(shot.AtScreen(x, y))) continue;
         const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
         (r.Contains(centre) ? inside : outside)++;
       }
@@ -157,8 +173,9 @@ TEST_F(WindowTest, TermsPanelIsDrawnWhereTheDriverSaysAndAClickInTheWindowAccept
 
   const engine::Rect button = engine::RectTransform::Of(*ui.Find(kAccept)).ScreenRect();
   const glm::vec2 centre = ui.CenterOf(kAccept);
-  // The button's face (white) fills its rectangle; just around it is the panel's dark backdrop.
-  const auto [faceIn, faceOut] = BrightInAndAround(shot, button, 8, 0.9f);
+  // The button's face (no art yet, so the raised blue button look) fills its rectangle; just
+  // around it is the panel's dark backdrop.
+  const auto [faceIn, faceOut] = CountInAndAround(shot, button, 8, [](glm::vec4 c) { return IsButtonFace(c); });
   const float area = button.Width() * button.Height();
   EXPECT_GT(static_cast<float>(faceIn), 0.8f * area) << "button at " << centre.x << "," << centre.y;
   EXPECT_EQ(faceOut, 0);
@@ -458,7 +475,7 @@ TEST_F(WindowTest, ImagesShowTheirSpriteFillGradientAlphaAndMask) {
   grad->AddComponent<engine::Image>();
   grad->AddComponent<engine::Gradient4>()->SetColors({1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1});
   engine::GameObject* faded = place("Faded", root, {900, 0}, {200, 100});
-  faded->AddComponent<engine::Image>();
+  faded->AddComponent<engine::Image>()->SetColor({1, 1, 0, 1});
   faded->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
   engine::GameObject* view = place("View", root, {0, 300}, {100, 100});
   view->AddComponent<engine::RectMask2D>();
@@ -489,7 +506,7 @@ TEST_F(WindowTest, ImagesShowTheirSpriteFillGradientAlphaAndMask) {
   expectColor(797, 98, {0, 1, 0, 1}, "top-right corner");
   expectColor(602, 2, {0, 0, 1, 1}, "bottom-left corner");
   expectColor(700, 50, {0.5f, 0.5f, 0.5f, 1}, "gradient's middle");
-  expectColor(1000, 50, glm::mix(clear, glm::vec4(1.0f), 0.5f), "half-transparent group");
+  expectColor(1000, 50, glm::mix(clear, glm::vec4(1, 1, 0, 1), 0.5f), "half-transparent group");
   expectColor(50, 350, {1, 1, 0, 1}, "inside the mask");
   expectColor(150, 350, clear, "clipped by the mask");
   expectColor(650, 350, {1, 0, 1, 1}, "popup canvas on top");

@@ -54,7 +54,7 @@ engine::Button* LabelledButton(const char* name, const char* label, engine::Game
   caption->SetRaycastTarget(false);
   caption->SetFontSize(32);
   caption->SetAlignment(engine::TextAnchor::MiddleCenter);
-  caption->SetColor({0.1f, 0.1f, 0.12f, 1.0f});
+  // White on the face the window draws for a button without art.
   text->AddComponent<HBPlugin::LocaleText>(label);
   return button;
 }

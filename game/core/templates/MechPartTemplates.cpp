@@ -98,6 +98,13 @@ engine::GameObject* AddEffect(engine::GameObject& parent, const char* name, cons
   auto* particles = effect->AddComponent<engine::ParticleSystem>();
   particles->Main.Loop = loop;
   particles->Main.Duration = duration;
+  // A small warm glow of short-lived sparks, sized for a part rather than the engine's defaults.
+  particles->Main.StartLifetime = 0.35f;
+  particles->Main.StartSpeed = 1.5f;
+  particles->Main.StartSize = 0.12f;
+  particles->Main.StartColor = {1.0f, 0.65f, 0.25f, 0.8f};
+  particles->Main.MaxParticles = 50;
+  particles->Emission.RateOverTime = 24.0f;
   effect->AddComponent<engine::ParticleSystemRenderer>()->SetSharedMaterial(
       engine::Material::Create("Particles/Additive", name));
   return effect;

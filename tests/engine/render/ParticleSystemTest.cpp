@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -238,6 +241,77 @@ TEST_F(ParticleSystemTest, ChildrenFollowTheirParentWhenAsked) {
   parent->Stop();
   EXPECT_FALSE(child->IsPlaying());
   EXPECT_FALSE(parent->IsAlive());
+}
+
+// What a renderer draws is what the count says: the live list has ParticleCount entries at every
+// point of a run, ages within the lifetime, oldest first, and a particle keeps its seed while it
+// lives.
+TEST_F(ParticleSystemTest, LiveParticlesMatchTheCountAndKeepTheirSeeds) {
+  struct Case {
+    const char* Label;
+    std::function<void(ParticleSystem&)> Configure;
+    std::function<void(ParticleSystem&)> During;  // done once, half-way
+    bool SeedsKept = true;                         // false where the cap keeps a moving window
+  };
+  const Case cases[] = {
+      {"continuous emission", [](ParticleSystem& p) { p.Emission.RateOverTime = 12.0f; p.Main.StartLifetime = 1.5f; }, nullptr},
+      {"looping bursts", [](ParticleSystem& p) {
+         p.Emission.RateOverTime = 0.0f;
+         p.Main.Duration = 0.5f;
+         p.Main.StartLifetime = 1.2f;
+         p.Emission.Bursts = {{0.1f, 7}};
+       }, nullptr},
+      {"capped by max particles", [](ParticleSystem& p) {
+         p.Emission.RateOverTime = 100.0f;
+         p.Main.StartLifetime = 2.0f;
+         p.Main.MaxParticles = 25;
+       }, nullptr, false},
+      {"absurd rate stays within the cap", [](ParticleSystem& p) {
+         p.Emission.RateOverTime = 1e30f;
+         p.Main.StartLifetime = 1e6f;
+       }, nullptr, false},
+      {"emit and clear", [](ParticleSystem& p) { p.Emission.RateOverTime = 5.0f; p.Main.StartLifetime = 1.0f; },
+       [](ParticleSystem& p) {
+         p.Clear();
+         p.Emit(4);
+       }},
+      {"stopped, dying out", [](ParticleSystem& p) { p.Emission.RateOverTime = 10.0f; p.Main.StartLifetime = 3.0f; },
+       [](ParticleSystem& p) { p.Stop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ParticleSystem* ps = Make(c.Configure);
+    std::vector<ParticleSystem::LiveParticle> live;
+    std::vector<ParticleSystem::LiveParticle> before;
+    for (int frame = 0; frame < 80; ++frame) {
+      if (frame == 40 && c.During) c.During(*ps);
+      Run(0.05);
+      ps->LiveParticles(live);
+      ASSERT_EQ(static_cast<int>(live.size()), ps->ParticleCount()) << "frame " << frame;
+      for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_GE(live[i].Age, 0.0f);
+        EXPECT_LE(live[i].Age, ps->Main.StartLifetime + 1e-4f);
+        if (i > 0) {
+          EXPECT_GE(live[i - 1].Age, live[i].Age) << "oldest first";
+        }
+      }
+      // A particle of the last frame still alive now (one frame older) has the same seed.
+      if (frame != 40) {
+        for (const auto& old : before) {
+          const float want = old.Age + 0.05f;
+          if (want > ps->Main.StartLifetime - 0.06f) continue;
+          const bool kept = std::any_of(live.begin(), live.end(), [&](const ParticleSystem::LiveParticle& p) {
+            return p.Seed == old.Seed && std::abs(p.Age - want) < 1e-3f;
+          });
+          if (c.SeedsKept) {
+            EXPECT_TRUE(kept) << "seed " << old.Seed << " frame " << frame;
+          }
+        }
+      }
+      before = live;
+    }
+    engine::DestroyImmediate(&ps->Owner());
+  }
 }
 
 }  // namespace

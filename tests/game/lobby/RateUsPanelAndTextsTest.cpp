@@ -110,6 +110,8 @@ TEST_F(LobbyTextsTest, EveryKeyTheLobbyShowsExistsInBothLanguages) {
   for (int t = 0; t <= 6; ++t) shown.insert(std::string("SID_") + HBPlugin::InfoPanelTypeName(static_cast<HBPlugin::InfoPanelType>(t)));
   for (const HBPlugin::FLootBox& box : Boxes().Data->LootBoxes) shown.insert(box.NameKey());
   for (const char* key : {"SID_OPENS_IN", "SID_START", "SID_OPENING", "SID_POSSIBLE_REWARDS", "SID_PLAY_MORE"}) shown.insert(key);
+  // The events countdown and the mode and arcade panels' composed texts.
+  for (const char* key : {"SID_ENDS_IN", "SID_BATTLES_SHORT", "SID_BEST", "SID_COMPLETE_CH", "SID_CONTINUE"}) shown.insert(key);
   ASSERT_GT(shown.size(), 30u);
   for (const char* file : {"Locale_en.json", "Locale_ru.json"}) {
     const std::set<std::string> keys = KeysOf(file);

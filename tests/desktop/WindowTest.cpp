@@ -27,6 +27,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/PostProcessVolume.h"
@@ -673,6 +674,10 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
   // same points show the floor again: the check above does not pass on any picture.
   for (engine::MeshRenderer* renderer : world().FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (renderer->Owner().Name() != "Ground") renderer->SetEnabled(false);
+  }
+  // Walking mechs wear skinned meshes.
+  for (engine::SkinnedMeshRenderer* renderer : world().FindObjectsOfType<engine::SkinnedMeshRenderer>(true)) {
+    renderer->SetEnabled(false);
   }
   Frame();
   const Pixels bare = desktop_->ReadPixels();

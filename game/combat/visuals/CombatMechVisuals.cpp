@@ -7,6 +7,7 @@
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -50,18 +51,31 @@ void CombatMechVisuals::BuildTemplate(engine::GameObject& Root) {
   steps->AddComponent<VFXHeroSteps>();
 }
 
-Davud::Mech* CombatMechVisuals::Create(engine::GameObject& PawnRoot, std::shared_ptr<Davud::FMech> Data) {
-  engine::GameObject* root = engine::AssetRegistry::Of(PawnRoot.GetWorld()).Instantiate(kAddress, &PawnRoot);
-  if (root == nullptr) return nullptr;
-  auto* mech = root->GetComponent<Davud::Mech>();
+namespace {
+
+void Pose(engine::GameObject& root) {
   // Part templates stand along +y with their front along +z; in the battle plane heights rise
   // toward -z and a pawn heads along its +y: a quarter turn about x takes one to the other.
-  engine::Transform& pose = root->GetTransform();
+  engine::Transform& pose = root.GetTransform();
   pose.SetLocalPosition(glm::vec3(0.0f));
   pose.SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
-  pose.SetLocalScale(glm::vec3(kScale));
+  pose.SetLocalScale(glm::vec3(CombatMechVisuals::kScale));
+}
+
+}  // namespace
+
+Davud::Mech* CombatMechVisuals::Create(engine::GameObject* PawnRoot, std::shared_ptr<Davud::FMech> Data) {
+  engine::GameObject* root = engine::AssetRegistry::Of(engine::World::Current()).Instantiate(kAddress, PawnRoot);
+  if (root == nullptr) return nullptr;
+  Pose(*root);
+  auto* mech = root->GetComponent<Davud::Mech>();
   if (mech != nullptr) mech->SetFMECH(std::move(Data));
   return mech;
+}
+
+void CombatMechVisuals::Attach(engine::GameObject& PawnRoot, Davud::Mech& Mech) {
+  Mech.Owner().SetParent(&PawnRoot, false);
+  Pose(Mech.Owner());
 }
 
 void CombatMechVisuals::Dress(CombatPawn& Pawn, Davud::Mech& Mech) {

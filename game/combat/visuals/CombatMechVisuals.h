@@ -28,17 +28,19 @@ class CombatMechVisuals {
   CombatMechVisuals() = delete;
 
   static constexpr const char* kAddress = "Combat/BP_CombatMechVisual";
-  /// The mech's size on a pawn (part templates stand about 2.5 high; a pawn is about 1.6 across).
-  static constexpr float kScale = 0.62f;
+  /// The mech's size on a pawn: its base and cockpit about as wide as the pawn's trigger (1.8).
+  static constexpr float kScale = 1.1f;
 
   /// Registers the mech part templates, the plain mech visual and the battle's one.
   static void Register(engine::AssetRegistry& Registry);
   /// Fills the battle mech-visual template's root.
   static void BuildTemplate(engine::GameObject& Root);
 
-  /// The battle mech visual under `PawnRoot`, showing `Data` (nothing mounted yet); null when the
-  /// template is missing.
-  static Davud::Mech* Create(engine::GameObject& PawnRoot, std::shared_ptr<Davud::FMech> Data);
+  /// The battle mech visual under `PawnRoot` (at the scene's root when null), posed for a pawn and
+  /// showing `Data` (nothing mounted yet); null when the template is missing.
+  static Davud::Mech* Create(engine::GameObject* PawnRoot, std::shared_ptr<Davud::FMech> Data);
+  /// Hangs a mech visual made beforehand under the pawn, posed and scaled for it.
+  static void Attach(engine::GameObject& PawnRoot, Davud::Mech& Mech);
   /// After the mech's construction: hides the pawn's plain body, gives the pawn its mech and
   /// visual when it has none, binds the gun parts (left, top, right) to the pawn's guns in order,
   /// and starts the pawn visual and the step trail.

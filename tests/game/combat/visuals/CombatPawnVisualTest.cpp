@@ -62,7 +62,7 @@ struct MechPawnRig {
     Pawn = rig.Spawn(1, 1, {0.0f, 0.0f, 0.0f}, {MakeGun("G", 0.5f, {Shot("B")})});
     Pawn->DisableAfterDeathDelay = disableDelay;
     Pawn->Controller->StopAllRoutines();  // the test aims
-    Mech = QV::CombatMechVisuals::Create(Pawn->Owner(), MechData(base));
+    Mech = QV::CombatMechVisuals::Create(&Pawn->Owner(), MechData(base));
     Mech->StartRoutine(QV::CombatMechVisuals::ConstructAndDress(Pawn, Mech));
     rig.tw.StepUntil([this] { return static_cast<bool>(Pawn->MyVisual); }, 120);
     Visual = Pawn->MyVisual.Get();
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Aims, CombatPawnVisualAimTest,
 
 TEST(CombatPawnVisualTest, WithoutAPawnItComplainsAndStaysStill) {
   MechPawnRig m;
-  auto* other = QV::CombatMechVisuals::Create(*engine::GameObject::Create("Stand"), MechData("Base_Walker_01"));
+  auto* other = QV::CombatMechVisuals::Create(nullptr, MechData("Base_Walker_01"));
   other->StartRoutine(other->ConstructCoroutine());
   m.rig.tw.StepUntil([other] { return static_cast<bool>(other->Base); }, 120);
   auto* visual = other->Owner().GetComponent<QV::CombatPawnVisual>();

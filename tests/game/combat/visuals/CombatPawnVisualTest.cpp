@@ -97,6 +97,31 @@ TEST(CombatMechVisualsTest, APawnShowsItsMechStandingUpAlongItsHeading) {
   EXPECT_LT(extent, 1.6f) << "scaled to the pawn";
 }
 
+TEST(CombatMechVisualsTest, APawnMadeWithABuiltBattleMechWearsItAndTakesItsHitPoints) {
+  qvtest::CombatRig rig{{MakeProjectile("B", -5, 20, 10)}};
+  QV::CombatMechVisuals::Register(engine::AssetRegistry::Of(rig.tw.World()));
+  Davud::Mech* mech = QV::CombatMechVisuals::Create(nullptr, MechData("Base_Wheels_01"));
+  ASSERT_NE(mech, nullptr);
+  mech->StartRoutine(mech->ConstructCoroutine());
+  ASSERT_TRUE(rig.tw.StepUntil([mech] { return mech->GetGun(ESlot::T) != nullptr; }, 120));
+  auto* controller = engine::GameObject::Create("Controller")->AddComponent<QV::CombatPawnController>();
+  rig.MakePool();
+  QV::PawnSetup setup;
+  setup.Player.UID = 3;
+  setup.Guns = {MakeGun("G", 0.5f, {Shot("B")})};
+  setup.Mech = mech;
+  setup.MaxHP = 7;
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *controller);
+  ASSERT_NE(pawn, nullptr);
+  EXPECT_EQ(mech->Owner().Parent(), &pawn->Owner());
+  EXPECT_EQ(pawn->MyVisual.Get(), mech->Owner().GetComponent<QV::CombatPawnVisual>());
+  EXPECT_EQ(pawn->MyVisual->MyPawn.Get(), pawn);
+  EXPECT_FALSE(pawn->Owner().FindChild("Body")->ActiveSelf());
+  EXPECT_EQ(pawn->FirePower->GetGunByIndex(0)->MuzzlePoint.Get(),
+            mech->GetGun(ESlot::T)->Owner().FindChild("Muzzle"));
+  EXPECT_NE(pawn->Health->MaxHP, 7) << "a mech's own hit points count (44 when it has none)";
+}
+
 TEST(CombatPawnVisualTest, TheBaseWalksWhileThePawnMovesAndStopsOnce) {
   MechPawnRig m;
   engine::Animator* animator = m.Animator();
@@ -154,8 +179,15 @@ TEST(CombatPawnVisualTest, PartsThrownOffAtDeathLandBeforeTheDisableAndComeBackA
     EXPECT_FLOAT_EQ(info.Time, 0.9f);
     EXPECT_LE(glm::length(info.DeltaRotation), 720.0f + 1e-3f);
   }
-  EXPECT_FALSE(m.Mech->Owner().GetComponent<engine::Outline>() != nullptr &&
-               m.Mech->Owner().GetComponent<engine::Outline>()->Enabled());
+  auto outlined = [&m] {
+    int on = 0;
+    for (const auto& part : m.Mech->AllParts) {
+      const auto* outline = part ? part->Owner().GetComponent<engine::Outline>() : nullptr;
+      if (outline != nullptr && outline->Enabled()) ++on;
+    }
+    return on;
+  };
+  EXPECT_EQ(outlined(), 0) << "the outline goes with the death";
   m.rig.tw.AdvanceSeconds(0.3);
   const glm::vec3 slotAt = m.Mech->Base->GetSlot(ESlot::T)->GetTransform().Position();
   EXPECT_GT(glm::distance(parts[0]->GetTransform().Position(), slotAt), 0.5f) << "the cockpit flies off its mount";
@@ -169,6 +201,7 @@ TEST(CombatPawnVisualTest, PartsThrownOffAtDeathLandBeforeTheDisableAndComeBackA
   m.Pawn->Controller->Revive();
   m.rig.tw.Step();
   EXPECT_TRUE(explosion->ExplInfos.empty());
+  EXPECT_EQ(outlined(), static_cast<int>(m.Mech->AllParts.size())) << "and comes back with the revive";
   for (auto* part : parts) {
     SCOPED_TRACE(part->Owner().Name());
     EXPECT_TRUE(part->Owner().ActiveInHierarchy());
@@ -268,6 +301,24 @@ TEST(CombatPawnVisualTest, WithoutAPawnItComplainsAndStaysStill) {
   const glm::quat before = other->Base->GetSlot(ESlot::T)->GetTransform().LocalRotation();
   m.rig.tw.StepFrames(10);
   EXPECT_EQ(other->Base->GetSlot(ESlot::T)->GetTransform().LocalRotation(), before);
+}
+
+TEST(CombatPawnVisualTest, TheBaseLentToTheReviveOfferComesBackAsItWas) {
+  MechPawnRig m;
+  engine::GameObject* base = &m.Mech->Base->Owner();
+  const glm::vec3 position = base->GetTransform().LocalPosition();
+  const glm::quat rotation = base->GetTransform().LocalRotation();
+  const glm::vec3 scale = base->GetTransform().LocalScale();
+  engine::GameObject* preview = engine::GameObject::Create("RevivePreview");
+  preview->GetTransform().SetPosition({30.0f, 30.0f, 0.0f});
+  preview->GetTransform().SetLocalScale(glm::vec3(3.0f));
+  base->SetParent(preview, false);  // as the offer shows it in its own frame
+  ASSERT_NE(base->Parent(), &m.Mech->Owner());
+  m.Visual->TakeBackBaseFromRevivePanel();
+  EXPECT_EQ(base->Parent(), &m.Mech->Owner());
+  EXPECT_EQ(base->GetTransform().LocalPosition(), position);
+  EXPECT_NEAR(std::fabs(glm::dot(base->GetTransform().LocalRotation(), rotation)), 1.0f, 1e-5f);
+  EXPECT_EQ(base->GetTransform().LocalScale(), scale);
 }
 
 TEST(GunVisualTest, TheGunShootsFromTheMuzzleAndFlashesIt) {

@@ -120,8 +120,7 @@ engine::Routine PostProcessEffects::Pulse(PPEffectSettings Settings) {
     SetIntensity(type, Intensity(type) + dt * riseRate);
     co_await engine::NextFrame{};
   }
-  const float fallRate =
-      Settings.DisappearDuration > 0.0f ? Settings.MaxIntensity / Settings.DisappearDuration : 0.0f;
+  const float fallRate = Settings.DisappearDuration > 0.0f ? Settings.MaxIntensity / Settings.DisappearDuration : 0.0f;
   elapsed = 0.0f;
   while (elapsed <= Settings.DisappearDuration) {
     const float dt = engine::Time::DeltaTime();

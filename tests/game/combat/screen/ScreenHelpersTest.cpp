@@ -137,15 +137,14 @@ TEST_P(AspectRatioTransformTest, PoseFollowsTheScreensAspect) {
   EXPECT_FLOAT_EQ(pose->CurrentAspect, GetParam().Aspect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Aspects, AspectRatioTransformTest,
-    ::testing::Values(AspectCase{"WiderThanTheRangeUsesTheRightPose", {1.5f, 2.0f}, 2.2f, 1.0f},
-                      AspectCase{"MidRangeIsHalfway", {1.5f, 2.0f}, 1.75f, 0.5f},
-                      AspectCase{"NarrowerUsesTheLeftPose", {1.5f, 2.0f}, 1.2f, 0.0f},
-                      AspectCase{"ZeroSpanBelowIsLeft", {1.8f, 1.8f}, 1.5f, 0.0f},
-                      AspectCase{"ZeroSpanAtIsRight", {1.8f, 1.8f}, 1.8f, 1.0f},
-                      AspectCase{"ZeroSpanAboveIsRight", {1.8f, 1.8f}, 2.4f, 1.0f}),
-    [](const auto& p) { return qvtest::CaseName(p.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Aspects, AspectRatioTransformTest,
+                         ::testing::Values(AspectCase{"WiderThanTheRangeUsesTheRightPose", {1.5f, 2.0f}, 2.2f, 1.0f},
+                                           AspectCase{"MidRangeIsHalfway", {1.5f, 2.0f}, 1.75f, 0.5f},
+                                           AspectCase{"NarrowerUsesTheLeftPose", {1.5f, 2.0f}, 1.2f, 0.0f},
+                                           AspectCase{"ZeroSpanBelowIsLeft", {1.8f, 1.8f}, 1.5f, 0.0f},
+                                           AspectCase{"ZeroSpanAtIsRight", {1.8f, 1.8f}, 1.8f, 1.0f},
+                                           AspectCase{"ZeroSpanAboveIsRight", {1.8f, 1.8f}, 2.4f, 1.0f}),
+                         [](const auto& p) { return qvtest::CaseName(p.param.Label); });
 
 TEST(AspectRatioTransformTest, FollowsAChangeOnlyWhenAskedToUpdate) {
   qvtest::TestWorld tw;

@@ -117,8 +117,7 @@ TEST(CombatMechVisualsTest, APawnMadeWithABuiltBattleMechWearsItAndTakesItsHitPo
   EXPECT_EQ(pawn->MyVisual.Get(), mech->Owner().GetComponent<QV::CombatPawnVisual>());
   EXPECT_EQ(pawn->MyVisual->MyPawn.Get(), pawn);
   EXPECT_FALSE(pawn->Owner().FindChild("Body")->ActiveSelf());
-  EXPECT_EQ(pawn->FirePower->GetGunByIndex(0)->MuzzlePoint.Get(),
-            mech->GetGun(ESlot::T)->Owner().FindChild("Muzzle"));
+  EXPECT_EQ(pawn->FirePower->GetGunByIndex(0)->MuzzlePoint.Get(), mech->GetGun(ESlot::T)->Owner().FindChild("Muzzle"));
   EXPECT_NE(pawn->Health->MaxHP, 7) << "a mech's own hit points count (44 when it has none)";
 }
 
@@ -279,7 +278,8 @@ TEST_P(CombatPawnVisualAimTest, TheCockpitTurnsTowardTheAimWhileTheBodyFollowsTh
   EXPECT_GT(up.y, 0.99f) << "the body heads along the movement";
   // The cockpit's front, and the gun's with it, is the mech's +z.
   const glm::vec3 front = m.Visual->CockpitRotation->GetTransform().Forward();
-  const float angle = engine::MathUtil::SignedAngle(glm::normalize(glm::vec2(front)), glm::normalize(GetParam().Target));
+  const float angle =
+      engine::MathUtil::SignedAngle(glm::normalize(glm::vec2(front)), glm::normalize(GetParam().Target));
   EXPECT_LT(std::fabs(angle), 3.0f) << "off by " << angle << " degrees";
   EXPECT_LT(std::fabs(front.z), 1e-3f) << "turns in the battle plane";
 }

@@ -13,8 +13,11 @@
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/visuals/CombatMechVisuals.h"
+#include "game/combat/visuals/CombatPawnVisual.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/GunAimingVisual.h"
+#include "game/core/mechvisual/Mech.h"
 
 namespace QV {
 
@@ -36,6 +39,11 @@ CombatPawn* CombatPawnFactory::Spawn(const PawnSetup& Setup, CombatPawnControlle
   if (pawn->AimingVisuals) pawn->AimingVisuals->BeginPlay(pawn->FirePower.Get());
   if (pawn->Arrows) pawn->Arrows->Move2D = pawn->MoveComp;
   Controller.BeginPlay(pawn, Setup.Mech);
+  // A battle mech visual (already built) goes on the pawn and comes alive with it.
+  if (Setup.Mech != nullptr && Setup.Mech->Owner().GetComponent<CombatPawnVisual>() != nullptr) {
+    if (Setup.Mech->Owner().Parent() != root) CombatMechVisuals::Attach(*root, *Setup.Mech);
+    CombatMechVisuals::Dress(*pawn, *Setup.Mech);
+  }
   return pawn;
 }
 

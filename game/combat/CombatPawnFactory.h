@@ -37,7 +37,8 @@ struct PawnSetup {
   std::shared_ptr<const HBPlugin::ProgressConfigSO> Levels;
   /// An opponent's navigation agent object, or null.
   engine::GameObject* Agent = nullptr;
-  /// The mech visual the pawn shows, or null; its "HP" stat gives the maximum hit points.
+  /// The mech visual the pawn shows, or null; its "HP" stat gives the maximum hit points. A battle
+  /// mech visual (CombatMechVisuals), built beforehand, is hung under the pawn and dressed.
   Davud::Mech* Mech = nullptr;
 };
 

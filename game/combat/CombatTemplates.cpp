@@ -22,6 +22,7 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/screen/CameraShakeSource.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatProjectile.h"
 #include "game/combat/weapons/GunAimingVisual.h"
@@ -88,6 +89,7 @@ engine::Template CombatTemplates::Explosion() {
                             Trigger(root, 1.5f);
                             CombatShapes::AddShapeChild(root, "Shape", blast, "M_Blast");
                             root.AddComponent<Damage>()->Lifetime = 0.1f;
+                            root.AddComponent<CameraShakeSource>();
                           }};
 }
 

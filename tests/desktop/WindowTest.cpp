@@ -32,6 +32,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Vignette.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -690,6 +691,10 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
   // same points show the floor again: the check above does not pass on any picture.
   for (engine::MeshRenderer* renderer : world().FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (renderer->Owner().Name() != "Ground") renderer->SetEnabled(false);
+  }
+  // Walking mechs wear skinned meshes.
+  for (engine::SkinnedMeshRenderer* renderer : world().FindObjectsOfType<engine::SkinnedMeshRenderer>(true)) {
+    renderer->SetEnabled(false);
   }
   Frame();
   const Pixels bare = desktop_->ReadPixels();

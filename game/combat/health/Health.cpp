@@ -16,6 +16,7 @@
 #include "game/combat/health/Damage.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/screen/PostProcessEffects.h"
 #include "game/core/config/Configs.h"
 #include "game/core/mechvisual/Mech.h"
 
@@ -93,6 +94,7 @@ void Health::ChangeHP(int Delta, int Instigator) {
   if (Delta < 0 && Owner && Owner->FCPlayer.UID == 0) {
     if (auto haptics = engine::Platform::Haptics()) haptics->Pulse(engine::IHaptics::HapticStrength::Light);
     ICombatHud::Current().ShowHurtVignette(0.25f);
+    if (PostProcessEffects* screen = PostProcessEffects::Active()) screen->PlayVignetteEffect(true, 0.25f);
   }
   if (Delta != 0) {
     const glm::vec3 at = GetTransform().Position();

@@ -13,6 +13,14 @@
 #include "engine/core/World.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/LensDistortion.h"
+#include "engine/render/Material.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Vignette.h"
+#include "engine/render/VirtualCamera.h"
 #include "framework/pool/GOPool.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
@@ -26,11 +34,64 @@
 #include "game/combat/health/SpawnMine.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/screen/CameraShakeDriver.h"
+#include "game/combat/screen/PostProcessEffects.h"
+#include "game/combat/visuals/CombatMechVisuals.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
 #include "game/core/config/Configs.h"
+#include "game/core/mech/FMech.h"
+#include "game/core/mechvisual/Mech.h"
 
 namespace QV {
+
+namespace {
+
+using EType = Davud::FMechPart::EType;
+
+/// A mech of the named part looks (no gun when `gun` is null).
+std::shared_ptr<Davud::FMech> LabMech(const char* base, const char* cockpit, const char* backpack, const char* gun) {
+  auto part = [](const char* uid, EType type, const char* visual) {
+    Davud::FMechPart p;
+    p.UID = uid;
+    p.Type = type;
+    p.VisualID = visual;
+    return p;
+  };
+  auto mech = std::make_shared<Davud::FMech>();
+  mech->Base = part("B_LAB", EType::BASE, base);
+  mech->Cockpit = part("C_LAB", EType::COCKPIT, cockpit);
+  if (backpack != nullptr) mech->Backpack = part("P_LAB", EType::BACKPACK, backpack);
+  if (gun != nullptr) mech->TGun = part("G_LAB", EType::GUN, gun);
+  return mech;
+}
+
+/// The screen effects the battle's game mode will hold: a post-processing volume with a vignette
+/// and a lens distortion, and the shake driver on a virtual camera that the camera's brain shows.
+void BuildScreenEffects(engine::Camera& camera) {
+  auto profile = std::make_shared<engine::PostProcessProfile>();
+  profile->AddSettings<engine::Vignette>()->Enabled = false;
+  profile->AddSettings<engine::LensDistortion>()->Enabled = false;
+  engine::GameObject* post = engine::GameObject::Create("PostProcessing");
+  post->SetActive(false);
+  post->AddComponent<engine::PostProcessVolume>()->Profile = profile;
+  post->AddComponent<PostProcessEffects>()->VProfile = profile;
+  post->SetActive(true);
+
+  camera.Owner().AddComponent<engine::CameraBrain>()->SetDefaultBlendTime(0.0f);
+  engine::GameObject* rig = engine::GameObject::Create("CM vcam");
+  rig->SetActive(false);
+  rig->GetTransform().SetPosition(camera.GetTransform().Position());
+  rig->GetTransform().SetRotation(camera.GetTransform().Rotation());
+  auto* shot = rig->AddComponent<engine::VirtualCamera>();
+  shot->Lens.OrthographicSize = camera.OrthographicSize();
+  shot->Lens.NearClipPlane = camera.NearClipPlane();
+  shot->Lens.FarClipPlane = camera.FarClipPlane();
+  rig->AddComponent<CameraShakeDriver>()->Cam = &camera;
+  rig->SetActive(true);
+}
+
+}  // namespace
 
 // ---- the scripted controller
 
@@ -83,12 +144,9 @@ engine::Routine CombatLabDirector::Run() {
 
   CombatTemplates::Register(engine::AssetRegistry::Of(GetWorld()), Configs::Get()->AllProjectiles.get());
 
-  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
-  cameraObject->SetTag(engine::Camera::kMainCameraTag);
-  cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -20.0f));
-  auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->SetOrthographic(true);
-  camera->SetOrthographicSize(12.0f);
+  // Tilted back over the whole ground, so the mechs show their height.
+  engine::Camera* camera = CombatShapes::CreateBattleCamera({0.0f, 0.0f}, {44.0f, 26.0f}, engine::Screen::Aspect());
+  CombatMechVisuals::Register(engine::AssetRegistry::Of(GetWorld()));
 
   engine::GameObject* poolObject = engine::GameObject::Create("ObjectPool");
   poolObject->SetActive(false);
@@ -103,6 +161,9 @@ engine::Routine CombatLabDirector::Run() {
       }
     }
   }
+
+  // After the pool is filled: explosions made for the pool never shake the camera.
+  BuildScreenEffects(*camera);
 
   engine::GameObject* ground = engine::GameObject::Create("Ground");
   CombatShapes::AddShape(*ground, CombatShapes::Floor({-22.0f, -13.0f}, {22.0f, 13.0f}, CombatShapes::kGroundColour),
@@ -130,6 +191,7 @@ engine::Routine CombatLabDirector::Run() {
     float Chase;
     const char* Skill;
     glm::vec4 Colour;
+    std::shared_ptr<Davud::FMech> Mech;
   };
   const Fighter fighters[] = {
       {"Hero",
@@ -140,11 +202,47 @@ engine::Routine CombatLabDirector::Run() {
        {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
        0.0f,
        "MINES",
-       {0.25f, 0.55f, 1.0f, 1.0f}},
-      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr, {0.6f, 0.6f, 0.6f, 1.0f}},
-      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr, {1.0f, 0.3f, 0.25f, 1.0f}},
+       {0.25f, 0.55f, 1.0f, 1.0f},
+       LabMech("Base_Walker_01", "Cockpit_Visor_01", "Backpack_Tank_01", "Gun_Blaster_01")},
+      {"Dummy",
+       1,
+       50,
+       {-1.0f, -4.0f, 0.0f},
+       nullptr,
+       {},
+       0.0f,
+       nullptr,
+       {0.85f, 0.85f, 0.88f, 1.0f},
+       LabMech("Base_Tracks_01", "Cockpit_Bunker_01", nullptr, nullptr)},
+      {"Rival",
+       2,
+       200,
+       {9.0f, 4.0f, 0.0f},
+       "MachineGun",
+       {},
+       2.5f,
+       nullptr,
+       {1.0f, 0.3f, 0.25f, 1.0f},
+       LabMech("Base_Wheels_01", "Cockpit_Crown_01", "Backpack_Radar_01", "Gun_MachineGun_01")},
   };
+  // The mechs are built first, so every pawn shows its mech from its first frame. They are only a
+  // look here: the lab keeps its own hit points.
+  std::vector<engine::Ref<Davud::Mech>> mechs;
   for (const Fighter& f : fighters) {
+    Davud::Mech* mech = CombatMechVisuals::Create(nullptr, f.Mech);
+    if (mech != nullptr) {
+      mech->GetTransform().SetPosition(f.At);
+      if (mech->ActiveMaterial) mech->ActiveMaterial->SetColor(f.Colour);
+    }
+    mechs.emplace_back(mech);
+  }
+  for (const auto& mech : mechs) {
+    if (mech) co_await mech->ConstructCoroutine();
+  }
+
+  size_t index = 0;
+  for (const Fighter& f : fighters) {
+    const engine::Ref<Davud::Mech> mech = mechs[index++];
     PawnSetup setup;
     setup.Player.UID = f.UID;
     setup.Player.TeamID = f.UID;
@@ -163,6 +261,10 @@ engine::Routine CombatLabDirector::Run() {
     CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
     if (pawn == nullptr) continue;
     CombatShapes::TintPawn(pawn->Owner(), f.Colour);
+    if (mech) {
+      CombatMechVisuals::Attach(pawn->Owner(), *mech);
+      CombatMechVisuals::Dress(*pawn, *mech);
+    }
     if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
     controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);
     controller->EventOnHeroDeadEnd.Add(this, &CombatLabDirector::OnDeadEnd);

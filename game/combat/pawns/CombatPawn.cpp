@@ -20,6 +20,7 @@
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/pawns/MoveAimArrows.h"
+#include "game/combat/visuals/CombatPawnVisual.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/GunAimingVisual.h"
 #include "game/core/mechvisual/Mech.h"
@@ -73,6 +74,7 @@ void CombatPawn::BeginPlay(CombatPawnController* ControllerToSet, Davud::Mech* M
   Levels = std::make_unique<HBPlugin::AProgress>(LevelsProgressConfig);
   Levels->Init(0);
   MyMech = MyMechToSet;
+  if (MyMechToSet != nullptr) MyVisual = MyMechToSet->Owner().GetComponent<CombatPawnVisual>();
   Controller = ControllerToSet;
   if (AIAgent && MoveComp) MoveComp->InitAI(AIAgent->GetComponent<engine::NavMeshAgent>());
   const bool bAI = MoveComp && MoveComp->bAIControlled;
@@ -119,6 +121,7 @@ void CombatPawn::HandleDeath() {
                                  glm::quat(1, 0, 0, 0), true);
   }
   if (Effects) Effects->HandleDeath();
+  if (MyVisual) MyVisual->HandleDeath();
   StartDelayedDisable();
 }
 
@@ -147,6 +150,7 @@ void CombatPawn::Revive() {
   if (Health) Health->Revive();
   if (ColliderTrigger) ColliderTrigger->SetEnabled(true);
   if (Effects) Effects->Revive();
+  if (MyVisual) MyVisual->Revive();
 }
 
 void CombatPawn::EndPlay() {

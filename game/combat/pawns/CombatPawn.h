@@ -31,6 +31,7 @@ namespace QV {
 class CombatFirePower;
 class CombatMovement2D;
 class CombatPawnController;
+class CombatPawnVisual;
 class EffectsController;
 class GunAimingVisual;
 class MoveAimArrows;
@@ -68,6 +69,8 @@ class CombatPawn : public engine::Component {
   std::shared_ptr<const HBPlugin::ProgressConfigSO> LevelsProgressConfig;
   std::unique_ptr<HBPlugin::AProgress> Levels;
   engine::Ref<Davud::Mech> MyMech;
+  /// The pawn visual on the mech; thrown apart at death and put back at a revive.
+  engine::Ref<CombatPawnVisual> MyVisual;
   engine::Ref<GunAimingVisual> AimingVisuals;
   float ImpulseSpeedMF = 1.5f;
   float ImpulseTime = 0.25f;

@@ -24,8 +24,10 @@
 #include "game/combat/effects/EffectsController.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/health/SpawnMine.h"
+#include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
 #include "game/core/config/Configs.h"
@@ -120,29 +122,24 @@ engine::Routine CombatLabDirector::Run() {
       ->GetTransform()
       .SetPosition(glm::vec3(-4.0f, 2.0f, 0.0f));
 
+  // The human's controls come before its controller, which looks for them when it is made.
+  HeadlessPlayerControls::Create();
+
   struct Fighter {
     const char* Name;
     int UID;
     int MaxHP;
     glm::vec3 At;
     const char* Gun;
-    std::vector<glm::vec2> Path;
     float Chase;
     const char* Skill;
     glm::vec4 Colour;
   };
+  // The hero is the human's: played by the keys, the joystick, a script or the player bot.
   const Fighter fighters[] = {
-      {"Hero",
-       0,
-       140,
-       {-6.0f, -2.0f, 0.0f},
-       "Blaster",
-       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
-       0.0f,
-       "MINES",
-       {0.25f, 0.55f, 1.0f, 1.0f}},
-      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, {}, 0.0f, nullptr, {0.6f, 0.6f, 0.6f, 1.0f}},
-      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", {}, 2.5f, nullptr, {1.0f, 0.3f, 0.25f, 1.0f}},
+      {"Hero", 0, 140, {-6.0f, -2.0f, 0.0f}, "Blaster", 0.0f, "MINES", {0.25f, 0.55f, 1.0f, 1.0f}},
+      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, 0.0f, nullptr, {0.6f, 0.6f, 0.6f, 1.0f}},
+      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", 2.5f, nullptr, {1.0f, 0.3f, 0.25f, 1.0f}},
   };
   for (const Fighter& f : fighters) {
     PawnSetup setup;
@@ -156,13 +153,19 @@ engine::Routine CombatLabDirector::Run() {
     if (f.Gun != nullptr) {
       if (const FGun* gun = Configs::GetGunData(f.Gun)) setup.Guns.push_back(*gun);
     }
-    auto* controller =
-        engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
-    controller->Path = f.Path;
-    controller->ChaseDistance = f.Chase;
+    engine::GameObject* controllerObject = engine::GameObject::Create(std::string(f.Name) + "Controller");
+    CombatPawnController* controller = nullptr;
+    if (f.UID == kHumanUID) {
+      controller = controllerObject->AddComponent<PlayerController>();
+    } else {
+      auto* scripted = controllerObject->AddComponent<CombatLabController>();
+      scripted->ChaseDistance = f.Chase;
+      controller = scripted;
+    }
     CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
     if (pawn == nullptr) continue;
     CombatShapes::TintPawn(pawn->Owner(), f.Colour);
+    if (f.UID == kHumanUID) pawn->Owner().SetTag("Player");
     if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
     controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);
     controller->EventOnHeroDeadEnd.Add(this, &CombatLabDirector::OnDeadEnd);

@@ -1,8 +1,8 @@
 #pragma once
-// "CombatLab": a battle built in code, before any game mode exists. A scripted pawn walks a fixed
-// path against a dummy and an armed opponent that chases it. Guns fire on their own; the scripted
-// pawn picks up armour and lays a mine that the chasing opponent sets off; level-ups bring skill
-// choices. The fight runs until the dummy and one of the two fighters have died and been disabled
+// "CombatLab": a battle built in code, before any game mode exists. The human's pawn (the hero,
+// with a PlayerController on headless controls) fights a dummy and an armed opponent that chases
+// it; the keys, the joystick, a script or the player bot (`--bot`) play it. Guns fire on their
+// own; the hero can lay mines (an active skill) and pick up armour; level-ups bring skill choices. The fight runs until the dummy and one of the two fighters have died and been disabled
 // (or 55 s pass); then one summary line goes to standard output and the log. For a given seed it
 // is always the same.
 
@@ -25,6 +25,8 @@ namespace QV {
 class CombatPawn;
 
 inline constexpr const char* kCombatLabScene = "CombatLab";
+/// The player UID of the lab's human pawn, the hero.
+inline constexpr int kHumanUID = 0;
 
 /// Registers the scene builder under kCombatLabScene.
 void RegisterCombatLabScene(engine::World& world);

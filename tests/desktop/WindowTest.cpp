@@ -44,6 +44,7 @@
 #include "engine/ui/UiDriver.h"
 #include "framework/persistence/Persistence.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/core/app/TermsPanel.h"
@@ -680,6 +681,46 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
     const auto [differing, seen] = DifferingAround(bare, at, kRadius, floor, kTolerance);
     EXPECT_LT(differing, seen / 2) << "something else is drawn at (" << at.x << ", " << at.y << ")";
   }
+}
+
+TEST_F(WindowInputTest, HoldingDMovesThePlayersMechRightOnScreen) {
+  engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
+  QV::RegisterCombatLabScene(world());
+  ASSERT_TRUE(world().LoadScene(QV::kCombatLabScene));
+  QV::PlayerController* player = nullptr;
+  ASSERT_TRUE(FrameUntil(
+      [&] {
+        player = world().FindObjectOfType<QV::PlayerController>();
+        return player != nullptr && player->Pawn() != nullptr;
+      },
+      600))
+      << "the lab's human pawn never came";
+  Frame();
+  const engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const QV::CombatPawn& hero = *player->Pawn();
+  const glm::vec3 before = camera->WorldToScreenPoint(hero.GetTransform().Position());
+  const glm::vec4 heroColour = desktop_->ReadPixels().AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  ASSERT_GT(heroColour.b, heroColour.r + 0.1f) << "the blue hero is drawn where the camera sees it";
+
+  Key(SDL_SCANCODE_D, true);
+  for (int i = 0; i < 30; ++i) Frame();
+  Key(SDL_SCANCODE_D, false);
+  Frame();
+  Frame();
+  const glm::vec3 after = camera->WorldToScreenPoint(hero.GetTransform().Position());
+  EXPECT_GT(after.x - before.x, 30.0f) << "half a second of D at 4 units a second";
+  EXPECT_NEAR(after.y, before.y, 6.0f) << "straight to the right";
+  const Pixels shot = desktop_->ReadPixels();
+  const glm::vec4 there = shot.AtScreen(static_cast<int>(after.x), static_cast<int>(after.y));
+  EXPECT_GT(there.b, there.r + 0.1f) << "the hero is drawn at its new place";
+  const glm::vec4 left = shot.AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  EXPECT_FALSE(left.b > left.r + 0.1f) << "and no longer where it stood";
+
+  // Let go, the mech stops.
+  const glm::vec3 stopped = hero.GetTransform().Position();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(hero.GetTransform().Position().x, stopped.x, 0.05f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "framework/audio/Audio.h"
 #include "framework/audio/SceneAudio.h"
+#include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/pawns/PlayerController.h"
 #include "game/combat/state/CombatState.h"
@@ -376,6 +377,37 @@ TEST(PlayerControllerTest, EnteringTheSupplyPointMovesThePawnAndGreysTheSkills) 
   EXPECT_EQ(p.controls.ActiveSkills->Calls.back(), "ToggleActiveSkills false");
   EXPECT_FALSE(p.controls.ActiveSkills->Tap("DASH"));
   EXPECT_TRUE(p.player->IsActiveSkillReadyToUse("DASH"));
+}
+
+TEST(PlayerControllerTest, ALevelUpPlaysTheLevelUpEffectAtThePawnAndEveryReportPlaysAddXP) {
+  PlayerRig p({MakeSkill("ONLY")});
+  p.rig.MakePool();
+  auto track = std::make_shared<HBPlugin::ProgressConfigSO>();
+  for (int required : {0, 10, 20}) {
+    HBPlugin::AProgress::Level level;
+    level.Required = required;
+    track->Levels.push_back(level);
+  }
+  QV::PawnSetup setup;
+  setup.Player.UID = 0;
+  setup.Position = glm::vec3(3.0f, -2.0f, 0.0f);
+  setup.Levels = track;
+  QV::CombatPawn* pawn = QV::CombatPawnFactory::Spawn(setup, *p.player);
+  ASSERT_NE(pawn, nullptr);
+  auto effectsOut = [&] {
+    std::vector<glm::vec3> out;
+    for (const auto& used : p.rig.Pool->FindPool(QV::PlayerController::kLevelUpVfx)->ObjectsInUse) {
+      if (used) out.push_back(used->GetTransform().Position());
+    }
+    return out;
+  };
+  EXPECT_EQ(p.player->AddXP(5, glm::vec3(0.0f)), 0);
+  EXPECT_TRUE(effectsOut().empty()) << "no level, no effect";
+  EXPECT_EQ(p.Played("AddXP"), 1);
+  p.rig.tw.AdvanceSeconds(0.1);
+  EXPECT_EQ(p.player->AddXP(10, glm::vec3(0.0f)), 1);
+  EXPECT_EQ(effectsOut(), std::vector<glm::vec3>{glm::vec3(3.0f, -2.0f, 0.0f)});
+  EXPECT_EQ(p.Played("AddXP"), 2);
 }
 
 TEST(PlayerControllerTest, ExperienceWithoutALevelStillPlaysAddXP) {

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 #include "framework/audio/Audio.h"
 #include "framework/audio/SceneAudio.h"
@@ -353,6 +354,29 @@ TEST(PlayerControllerTest, TheStandInPicksByItsPriorityList) {
     choice.Priority = k.Priority;
     EXPECT_EQ(choice.Pick(k.Offer), k.Expected);
   }
+}
+
+TEST(PlayerControllerTest, TheStandInChoiceComesAFrameLaterTheLatestOfferWinsAndNoRandomIsDrawn) {
+  qvtest::TestWorld tw;
+  QV::HeadlessPlayerControls controls = QV::HeadlessPlayerControls::Create();
+  const QV::FSkill a = MakeSkill("A"), b = MakeSkill("B"), c = MakeSkill("C");
+  std::vector<std::string> chosen;
+  controls.SkillChoice->EventSkillSelected.Add(controls.SkillChoice, "probe",
+                                               [&](const QV::FSkill& skill) { chosen.push_back(skill.UID); });
+  controls.SkillChoice->Priority = {"C"};
+  tw.Step();
+  controls.SkillChoice->Show({&a, &b}, 2);
+  controls.SkillChoice->Show({&b, &c}, 3);
+  EXPECT_TRUE(chosen.empty()) << "never from inside Show";
+  EXPECT_EQ(controls.SkillChoice->UnselectedSkillsAmount, 3);
+  const engine::Random::State before = engine::Random::GetState();
+  tw.Step();
+  EXPECT_EQ(chosen, std::vector<std::string>{"C"}) << "the latest offer, by the priority list";
+  EXPECT_EQ(engine::Random::GetState(), before);
+  tw.StepFrames(3);
+  EXPECT_EQ(chosen.size(), 1u) << "one answer per offer";
+  EXPECT_EQ(controls.SkillChoice->Calls,
+            (std::vector<std::string>{"Show 2: A B", "Show 3: B C", "Chose C"}));
 }
 
 TEST(PlayerControllerTest, AnActiveSkillGetsAButtonAndATapUsesIt) {

@@ -723,4 +723,45 @@ TEST_F(WindowInputTest, HoldingDMovesThePlayersMechRightOnScreen) {
   EXPECT_NEAR(hero.GetTransform().Position().x, stopped.x, 0.05f);
 }
 
+TEST_F(WindowInputTest, DraggingTheOnScreenStickMovesThePlayersMech) {
+  engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
+  QV::RegisterCombatLabScene(world());
+  ASSERT_TRUE(world().LoadScene(QV::kCombatLabScene));
+  QV::PlayerController* player = nullptr;
+  ASSERT_TRUE(FrameUntil(
+      [&] {
+        player = world().FindObjectOfType<QV::PlayerController>();
+        return player != nullptr && player->Pawn() != nullptr;
+      },
+      600));
+  for (int i = 0; i < 5; ++i) Frame();
+  engine::UiDriver ui(world());
+  const glm::vec2 pad = ui.CenterOf("LabCanvas/Joystick");
+  ASSERT_FALSE(std::isnan(pad.x)) << "the lab has no on-screen stick";
+  const QV::CombatPawn& hero = *player->Pawn();
+  const glm::vec3 start = hero.GetTransform().Position();
+
+  // A finger down on the pad, then up and to the left of its centre (window y grows downward).
+  Mouse(pad, true);
+  Frame();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = desktop_->WindowId();
+  move.motion.state = SDL_BUTTON_LMASK;
+  move.motion.x = static_cast<int>(pad.x) - 80;
+  move.motion.y = desktop_->DrawableSize().y - static_cast<int>(pad.y) - 80;
+  ASSERT_EQ(SDL_PushEvent(&move), 1) << SDL_GetError();
+  for (int i = 0; i < 30; ++i) Frame();
+  const glm::vec3 moved = hero.GetTransform().Position();
+  EXPECT_LT(moved.x, start.x - 0.5f) << "to the left";
+  EXPECT_GT(moved.y, start.y + 0.5f) << "and up";
+
+  Mouse(pad + glm::vec2(-80.0f, 80.0f), false);
+  Frame();
+  Frame();
+  const glm::vec3 released = hero.GetTransform().Position();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(hero.GetTransform().Position().x, released.x, 0.05f) << "let go, the stick centres and the mech stops";
+}
+
 }  // namespace

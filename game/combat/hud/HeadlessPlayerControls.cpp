@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/weapons/CombatGun.h"
 #include "game/core/catalog/FSkill.h"
@@ -16,6 +17,7 @@ glm::vec2 HeadlessJoystick::Direction() const { return bEnabled ? engine::Input:
 void HeadlessJoystick::SetJoystickEnabled(bool bEnable) {
   Calls.push_back(bEnable ? "SetJoystickEnabled true" : "SetJoystickEnabled false");
   bEnabled = bEnable;
+  if (engine::OnScreenJoystick* stick = Stick.Get()) stick->SetEnabled(bEnable);
 }
 
 void HeadlessFireButton::Init(CombatGun* GunToSet) {

@@ -16,14 +16,18 @@
 
 namespace engine {
 class GameObject;
-}
+class OnScreenJoystick;
+}  // namespace engine
 
 namespace QV {
 
-/// Reads the engine's joystick (what a script, a bot or the on-screen control fed this frame).
+/// Reads the engine's joystick: whatever fed it this frame (an on-screen stick, a game
+/// controller's stick, a script, the player bot).
 class HeadlessJoystick : public engine::Component, public IJoystickControl {
  public:
   bool bEnabled = true;
+  /// The on-screen stick of a window run, if any: switched on and off with this control.
+  engine::Ref<engine::OnScreenJoystick> Stick;
   std::vector<std::string> Calls;
 
   glm::vec2 Direction() const override;

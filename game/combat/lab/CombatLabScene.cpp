@@ -13,6 +13,11 @@
 #include "engine/core/World.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "framework/pool/GOPool.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
@@ -122,8 +127,10 @@ engine::Routine CombatLabDirector::Run() {
       ->GetTransform()
       .SetPosition(glm::vec3(-4.0f, 2.0f, 0.0f));
 
-  // The human's controls come before its controller, which looks for them when it is made.
-  HeadlessPlayerControls::Create();
+  // The human's controls come before its controller, which looks for them when it is made. In a
+  // window the on-screen stick in the bottom right corner moves the hero too.
+  const HeadlessPlayerControls controls = HeadlessPlayerControls::Create();
+  if (controls.Joystick != nullptr) controls.Joystick->Stick = AddOnScreenJoystick();
 
   struct Fighter {
     const char* Name;
@@ -187,6 +194,20 @@ engine::Routine CombatLabDirector::Run() {
     fighters_.emplace_back(controller);
   }
   bBuilt_ = true;
+}
+
+engine::OnScreenJoystick* CombatLabDirector::AddOnScreenJoystick() {
+  engine::Canvas* canvas = engine::UI::CreateCanvas("LabCanvas");
+  engine::GameObject* pad = engine::UI::CreateElement("Joystick", &canvas->Owner());
+  engine::RectTransform::Of(*pad).SetLayout({1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {200.0f, 200.0f},
+                                            {-60.0f, 60.0f});
+  pad->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.15f, 0.35f});
+  engine::GameObject* knob = engine::UI::CreateElement("Knob", pad);
+  engine::RectTransform::Of(*knob).SetSizeDelta({70.0f, 70.0f});
+  knob->AddComponent<engine::Image>()->SetColor({0.85f, 0.85f, 0.9f, 0.6f});
+  auto* stick = pad->AddComponent<engine::OnScreenJoystick>();
+  stick->SetHandle(&engine::RectTransform::Of(*knob));
+  return stick;
 }
 
 void CombatLabDirector::Update() {

@@ -1,7 +1,7 @@
 #pragma once
 // "CombatLab": a battle built in code, before any game mode exists. The human's pawn (the hero,
 // with a PlayerController on headless controls) fights a dummy and an armed opponent that chases
-// it; the keys, the joystick, a script or the player bot (`--bot`) play it. Guns fire on their
+// it; the keys, the on-screen stick (bottom right), a script or the player bot (`--bot`) play it. Guns fire on their
 // own; the hero can lay mines (an active skill) and pick up armour; level-ups bring skill choices. The fight runs until the dummy and one of the two fighters have died and been disabled
 // (or 55 s pass); then one summary line goes to standard output and the log. For a given seed it
 // is always the same.
@@ -17,8 +17,9 @@
 #include "game/combat/pawns/CombatPawnController.h"
 
 namespace engine {
+class OnScreenJoystick;
 class World;
-}
+}  // namespace engine
 
 namespace QV {
 
@@ -63,6 +64,7 @@ class CombatLabDirector : public engine::Component {
  private:
   engine::Routine Run();
   void Build();
+  engine::OnScreenJoystick* AddOnScreenJoystick();
   void OnDead(CombatPawnController* Controller, int Killer);
   void OnDeadEnd(CombatPawnController* Controller);
   void Finish(const char* Why);

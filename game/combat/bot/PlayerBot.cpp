@@ -136,8 +136,8 @@ glm::vec2 PlayerBotPolicy::Decide(const CombatPawn& Pawn, const CombatPawn* Enem
 }
 
 void PlayerBotPolicy::TapReadySkills(PlayerController& Controller, const CombatPawn& Pawn, const CombatPawn* Enemy) {
-  if (Enemy == nullptr || glm::distance(Pawn.GetTransform().Position(), Enemy->GetTransform().Position()) >
-                              settings_.SkillRange) {
+  if (Enemy == nullptr ||
+      glm::distance(Pawn.GetTransform().Position(), Enemy->GetTransform().Position()) > settings_.SkillRange) {
     return;
   }
   // UIDs copied first: a skill's use may change the list.

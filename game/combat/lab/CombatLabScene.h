@@ -1,10 +1,11 @@
 #pragma once
 // "CombatLab": a battle built in code, before any game mode exists. The human's pawn (the hero,
 // with a PlayerController on headless controls) fights a dummy and an armed opponent that chases
-// it; the keys, the on-screen stick (bottom right), a script or the player bot (`--bot`) play it. Guns fire on their
-// own; the hero can lay mines (an active skill) and pick up armour; level-ups bring skill choices. The fight runs until the dummy and one of the two fighters have died and been disabled
-// (or 55 s pass); then one summary line goes to standard output and the log. For a given seed it
-// is always the same.
+// it; the keys, the on-screen stick (bottom right), a script or the player bot (`--bot`) play it.
+// Guns fire on their own; the hero can lay mines (an active skill) and pick up armour; level-ups
+// bring skill choices. The fight runs until the dummy and one of the two fighters have died and
+// been disabled (or 55 s pass); then one summary line goes to standard output and the log. For a
+// given seed it is always the same.
 
 #include <string>
 #include <vector>

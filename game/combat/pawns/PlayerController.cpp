@@ -146,8 +146,7 @@ int PlayerController::AddXP(int XP, glm::vec3 Pos) {
   PlaySound("AddXP");
   CombatPawn* pawn = Pawn();
   if (gained > 0 && pawn != nullptr && HBPlugin::TheObjectPool::Has(kLevelUpVfx)) {
-    HBPlugin::TheObjectPool::Get(kLevelUpVfx, pawn->GetTransform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                 true);
+    HBPlugin::TheObjectPool::Get(kLevelUpVfx, pawn->GetTransform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
   }
   return gained;
 }

@@ -58,13 +58,15 @@ TEST_P(OnScreenJoystickDragTest, TheThumbsOffsetGivesTheDirection) {
   EXPECT_TRUE(NearVec2(RectTransform::Of(*knob).AnchoredPosition(), c.Expected * 100.0f)) << "the knob follows";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, OnScreenJoystickDragTest,
-    testing::Values(DragCase{"HalfRight", {50.0f, 0.0f}, {0.5f, 0.0f}}, DragCase{"FullUp", {0.0f, 100.0f}, {0.0f, 1.0f}},
-                    DragCase{"PastTheRimIsClampedToTheDisc", {300.0f, 400.0f}, {0.6f, 0.8f}},
-                    DragCase{"DownLeftInside", {-30.0f, -40.0f}, {-0.3f, -0.4f}},
-                    DragCase{"InsideTheDeadZoneIsCentred", {6.0f, 8.0f}, {0.0f, 0.0f}}),
-    [](const testing::TestParamInfo<DragCase>& param) { return qvtest::CaseName(param.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Offsets, OnScreenJoystickDragTest,
+                         testing::Values(DragCase{"HalfRight", {50.0f, 0.0f}, {0.5f, 0.0f}},
+                                         DragCase{"FullUp", {0.0f, 100.0f}, {0.0f, 1.0f}},
+                                         DragCase{"PastTheRimIsClampedToTheDisc", {300.0f, 400.0f}, {0.6f, 0.8f}},
+                                         DragCase{"DownLeftInside", {-30.0f, -40.0f}, {-0.3f, -0.4f}},
+                                         DragCase{"InsideTheDeadZoneIsCentred", {6.0f, 8.0f}, {0.0f, 0.0f}}),
+                         [](const testing::TestParamInfo<DragCase>& param) {
+                           return qvtest::CaseName(param.param.Label);
+                         });
 
 TEST_F(OnScreenJoystickTest, APressTakesTheDirectionAtOnceAndTheReleaseCentresIt) {
   ui.PointerDown(kCentre + glm::vec2(0.0f, -80.0f));

@@ -375,8 +375,7 @@ TEST(PlayerControllerTest, TheStandInChoiceComesAFrameLaterTheLatestOfferWinsAnd
   EXPECT_EQ(engine::Random::GetState(), before);
   tw.StepFrames(3);
   EXPECT_EQ(chosen.size(), 1u) << "one answer per offer";
-  EXPECT_EQ(controls.SkillChoice->Calls,
-            (std::vector<std::string>{"Show 2: A B", "Show 3: B C", "Chose C"}));
+  EXPECT_EQ(controls.SkillChoice->Calls, (std::vector<std::string>{"Show 2: A B", "Show 3: B C", "Chose C"}));
 }
 
 TEST(PlayerControllerTest, AnActiveSkillGetsAButtonAndATapUsesIt) {
@@ -475,15 +474,14 @@ TEST_P(PlayerMissingControlTest, AMissingControlIsReportedByItsOwnLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, PlayerMissingControlTest,
-    testing::Values(MissingCase{"Joystick", Without(&QV::HeadlessControlsSet::bJoystick), "Unable to find Joystick!"},
-                    MissingCase{"AutoFire", Without(&QV::HeadlessControlsSet::bAutoFire),
-                                "Unable to find UIAutoFireToggle!"},
-                    MissingCase{"SkillChoice", Without(&QV::HeadlessControlsSet::bSkillChoice),
-                                "Unable to find Skill Select UI!"},
-                    MissingCase{"ActiveSkills", Without(&QV::HeadlessControlsSet::bActiveSkills),
-                                "Unable to find UIActiveSkills on the scene!"},
-                    MissingCase{"LevelBar", Without(&QV::HeadlessControlsSet::bLevelBar),
-                                "Unable to find the object with the UILvlvProgress component!"}),
+    testing::Values(
+        MissingCase{"Joystick", Without(&QV::HeadlessControlsSet::bJoystick), "Unable to find Joystick!"},
+        MissingCase{"AutoFire", Without(&QV::HeadlessControlsSet::bAutoFire), "Unable to find UIAutoFireToggle!"},
+        MissingCase{"SkillChoice", Without(&QV::HeadlessControlsSet::bSkillChoice), "Unable to find Skill Select UI!"},
+        MissingCase{"ActiveSkills", Without(&QV::HeadlessControlsSet::bActiveSkills),
+                    "Unable to find UIActiveSkills on the scene!"},
+        MissingCase{"LevelBar", Without(&QV::HeadlessControlsSet::bLevelBar),
+                    "Unable to find the object with the UILvlvProgress component!"}),
     [](const testing::TestParamInfo<MissingCase>& param) { return qvtest::CaseName(param.param.Label); });
 
 TEST(PlayerControllerTest, WithoutASkillChoiceTheChoiceStaysOwed) {

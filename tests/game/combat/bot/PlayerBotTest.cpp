@@ -177,10 +177,12 @@ LabRun RunLab(double seconds) {
   QV::PlayerBot::AttachToHuman(tw.World());
   LabRun run;
   QV::PlayerController* player = nullptr;
-  EXPECT_TRUE(tw.StepUntil([&] {
-    player = tw.World().FindObjectOfType<QV::PlayerController>();
-    return player != nullptr && player->Pawn() != nullptr;
-  }, 600));
+  EXPECT_TRUE(tw.StepUntil(
+      [&] {
+        player = tw.World().FindObjectOfType<QV::PlayerController>();
+        return player != nullptr && player->Pawn() != nullptr;
+      },
+      600));
   if (player == nullptr || player->Pawn() == nullptr) return run;
   for (const auto& gun : player->Pawn()->FirePower->Guns) {
     if (gun) gun->EventOnFire.Add(gun.Get(), "probe", [&run](int) { ++run.HeroShots; });

@@ -146,9 +146,22 @@ int PlayerController::AddXP(int XP, glm::vec3 Pos) {
   PlaySound("AddXP");
   CombatPawn* pawn = Pawn();
   if (gained > 0 && pawn != nullptr && HBPlugin::TheObjectPool::Has(kLevelUpVfx)) {
-    HBPlugin::TheObjectPool::Get(kLevelUpVfx, pawn->GetTransform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
+    levelUpVfx_ = HBPlugin::TheObjectPool::Get(kLevelUpVfx, pawn->GetTransform().Position(),
+                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
   }
   return gained;
+}
+
+void PlayerController::LateUpdate() {
+  engine::GameObject* vfx = levelUpVfx_.Get();
+  if (vfx == nullptr) return;
+  CombatPawn* pawn = Pawn();
+  // Back in its pool (inactive) it is no longer ours to move.
+  if (pawn == nullptr || !vfx->ActiveInHierarchy()) {
+    levelUpVfx_ = nullptr;
+    return;
+  }
+  vfx->GetTransform().SetPosition(pawn->GetTransform().Position());
 }
 
 void PlayerController::OnSupplyPointEnterRoutine(glm::vec3 PlayerSpawnPos) {

@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/combat/pawns/CombatPawnController.h"
 
@@ -89,6 +90,7 @@ class PlayerController : public CombatPawnController {
 
  protected:
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -97,6 +99,9 @@ class PlayerController : public CombatPawnController {
   void OnAutoFireToggle(bool bEnable);
   void OnActiveSkillClick(std::string SkillUID);
   void OnSkillChosen(const FSkill& Skill);
+
+  /// The level-up effect out now: it rides along with the pawn until it goes back to its pool.
+  engine::Ref<engine::GameObject> levelUpVfx_;
 };
 
 }  // namespace QV

@@ -431,6 +431,11 @@ TEST(PlayerControllerTest, ALevelUpPlaysTheLevelUpEffectAtThePawnAndEveryReportP
   EXPECT_EQ(p.player->AddXP(10, glm::vec3(0.0f)), 1);
   EXPECT_EQ(effectsOut(), std::vector<glm::vec3>{glm::vec3(3.0f, -2.0f, 0.0f)});
   EXPECT_EQ(p.Played("AddXP"), 2);
+  pawn->GetTransform().SetPosition(glm::vec3(5.0f, 5.0f, 0.0f));
+  p.rig.tw.Step();
+  EXPECT_EQ(effectsOut(), std::vector<glm::vec3>{glm::vec3(5.0f, 5.0f, 0.0f)}) << "it follows the pawn";
+  p.rig.tw.AdvanceSeconds(1.5);
+  EXPECT_TRUE(effectsOut().empty()) << "and goes back to its pool when it has played";
 }
 
 TEST(PlayerControllerTest, ExperienceWithoutALevelStillPlaysAddXP) {

@@ -166,9 +166,7 @@ void PlayerController::LateUpdate() {
 
 void PlayerController::OnSupplyPointEnterRoutine(glm::vec3 PlayerSpawnPos) {
   SetPawnPos(PlayerSpawnPos);
-  if (CombatPawn* pawn = Pawn(); pawn != nullptr && pawn->Effects && pawn->Effects->bTicking) {
-    pawn->Effects->SetTick(false);
-  }
+  if (CombatPawn* pawn = Pawn(); pawn != nullptr && pawn->Effects) pawn->Effects->SetTick(false);
   if (ASkills) ASkills->ToggleActiveSkills(false);
 }
 

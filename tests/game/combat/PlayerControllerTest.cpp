@@ -395,7 +395,15 @@ TEST(PlayerControllerTest, EnteringTheSupplyPointMovesThePawnAndGreysTheSkills) 
   PlayerRig p({MakeSkill("DASH", true, 2.0f)});
   QV::CombatPawn* pawn = p.SpawnPlayer();
   p.player->ApplySkill(std::string_view("DASH"));
+  // A burn that takes 5 hit points at every one-second tick.
+  p.rig.Apply(pawn, MakeEffect("BURN", "DELTA_HP", 20.0f, {-5.0f}, false, true));
+  p.rig.tw.AdvanceSeconds(1.05);
+  const int burnt = pawn->Health->HP;
+  ASSERT_LT(burnt, 95) << "the burn ticks";
   p.player->OnSupplyPointEnterRoutine({4.0f, -3.0f, 0.0f});
+  p.rig.tw.AdvanceSeconds(3.0);
+  EXPECT_EQ(pawn->Health->HP, burnt) << "the one-second effect tick stopped";
+  EXPECT_FALSE(p.rig.tw.Log().Contains("Unable to stop"));
   EXPECT_EQ(pawn->GetTransform().Position(), glm::vec3(4.0f, -3.0f, 0.0f));
   EXPECT_EQ(p.controls.ActiveSkills->Calls.back(), "ToggleActiveSkills false");
   EXPECT_FALSE(p.controls.ActiveSkills->Tap("DASH"));

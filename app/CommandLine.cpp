@@ -82,6 +82,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
+    } else if (name == "--bot") {
+      o.Bot = true;
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.Screenshot = v;
@@ -95,7 +97,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
-         "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--help]\n"
+         "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
+         "               [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -106,7 +109,8 @@ std::string UsageText() {
          "  --assets DIR    the game's data folder (default: the source tree's assets/)\n"
          "  --screenshot F  write a window run's last frame to F as PNG\n"
          "  --report FILE   at the end of the run, write the scene, shown panels, inventory, box\n"
-         "                  slots, tasks and stored records there as JSON\n";
+         "                  slots, tasks and stored records there as JSON\n"
+         "  --bot           the player bot plays the human's pawn in battle (CombatLab, arenas)\n";
 }
 
 }  // namespace qvapp

@@ -21,6 +21,7 @@ struct Options {
   std::string Scene;      // empty: the game's first scene
   std::string AssetsDir;  // empty: the assets folder of the source tree
   std::string Report;     // empty: no report; else the JSON file written at the end of the run
+  bool Bot = false;       // the player bot plays the human's pawn in battle
   bool Help = false;
 };
 

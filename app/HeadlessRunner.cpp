@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputFeeder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Random.h"
@@ -41,6 +42,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScriptActions.h"
 #include "framework/persistence/Persistence.h"
+#include "game/combat/bot/PlayerBot.h"
 #include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
@@ -163,6 +165,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   engine::AssetRegistry::Of(world).SetRoot(assets);
   world.AddSystem(engine::FramePhase::Input, [&] {
     player.ApplyUntil(world.Clock().UnscaledTime);
+    engine::InputFeeder::Of(world).FeedFrame(world.Clock().UnscaledTime);
     engine::Input::BeginFrame();
   });
   // Scripted taps reach the UI like a finger would.
@@ -178,6 +181,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
     err << "quorvel: no scene named '" << scene << "'\n";
     return 2;
   }
+  if (options.Bot) QV::PlayerBot::AttachToHuman(world);
 
   const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
   const LoopResult looped = loop ? loop(world, frames) : LoopResult{};

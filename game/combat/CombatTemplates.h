@@ -25,7 +25,8 @@ class CombatTemplates {
 
   /// The visual effects placed by tag.
   static constexpr const char* kVisualTags[] = {"VFX_CHDeath",     "BP_VFX_Hurt", "BP_VFX_Heal",  "VFX_Invulnerability",
-                                                "VFX_SlowingDown", "VFX_Dash",    "VFX_XPPickup", "DamageHPVisual"};
+                                                "VFX_SlowingDown", "VFX_Dash",    "VFX_XPPickup", "DamageHPVisual",
+                                                "VFX_LvlUp"};
   static constexpr const char* kExplosion = "RocketExplosion";
   static constexpr const char* kMine = "Mine";
 

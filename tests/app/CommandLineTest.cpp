@@ -35,6 +35,15 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_NE(qvapp::UsageText().find("--report FILE"), std::string::npos);
 }
 
+TEST(CommandLineTest, ThePlayerBotPlaysOnlyWhenAskedFor) {
+  EXPECT_FALSE(qvapp::ParseCommandLine({"--headless"}).Parsed->Bot);
+  const auto r = qvapp::ParseCommandLine({"--headless", "--bot", "--scene", "CombatLab"});
+  ASSERT_TRUE(r.Parsed) << r.Error;
+  EXPECT_TRUE(r.Parsed->Bot);
+  EXPECT_EQ(r.Parsed->Scene, "CombatLab");
+  EXPECT_NE(qvapp::UsageText().find("--bot"), std::string::npos);
+}
+
 TEST(CommandLineTest, AWindowRunIsTheDefaultAndMayEndInAScreenshot) {
   const auto plain = qvapp::ParseCommandLine({});
   ASSERT_TRUE(plain.Parsed) << plain.Error;

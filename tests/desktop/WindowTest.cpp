@@ -45,6 +45,7 @@
 #include "engine/ui/UiDriver.h"
 #include "framework/persistence/Persistence.h"
 #include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/lab/CombatLabScene.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/core/app/TermsPanel.h"
@@ -702,6 +703,87 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
     const auto [differing, seen] = DifferingAround(bare, at, kRadius, floor, kTolerance);
     EXPECT_LT(differing, seen / 2) << "something else is drawn at (" << at.x << ", " << at.y << ")";
   }
+}
+
+TEST_F(WindowInputTest, HoldingDMovesThePlayersMechRightOnScreen) {
+  engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
+  QV::RegisterCombatLabScene(world());
+  ASSERT_TRUE(world().LoadScene(QV::kCombatLabScene));
+  QV::PlayerController* player = nullptr;
+  ASSERT_TRUE(FrameUntil(
+      [&] {
+        player = world().FindObjectOfType<QV::PlayerController>();
+        return player != nullptr && player->Pawn() != nullptr;
+      },
+      600))
+      << "the lab's human pawn never came";
+  Frame();
+  const engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const QV::CombatPawn& hero = *player->Pawn();
+  const glm::vec3 before = camera->WorldToScreenPoint(hero.GetTransform().Position());
+  const glm::vec4 heroColour = desktop_->ReadPixels().AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  ASSERT_GT(heroColour.b, heroColour.r + 0.1f) << "the blue hero is drawn where the camera sees it";
+
+  Key(SDL_SCANCODE_D, true);
+  for (int i = 0; i < 30; ++i) Frame();
+  Key(SDL_SCANCODE_D, false);
+  Frame();
+  Frame();
+  const glm::vec3 after = camera->WorldToScreenPoint(hero.GetTransform().Position());
+  EXPECT_GT(after.x - before.x, 30.0f) << "half a second of D at 4 units a second";
+  EXPECT_NEAR(after.y, before.y, 6.0f) << "straight to the right";
+  const Pixels shot = desktop_->ReadPixels();
+  const glm::vec4 there = shot.AtScreen(static_cast<int>(after.x), static_cast<int>(after.y));
+  EXPECT_GT(there.b, there.r + 0.1f) << "the hero is drawn at its new place";
+  const glm::vec4 left = shot.AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  EXPECT_FALSE(left.b > left.r + 0.1f) << "and no longer where it stood";
+
+  // Let go, the mech stops.
+  const glm::vec3 stopped = hero.GetTransform().Position();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(hero.GetTransform().Position().x, stopped.x, 0.05f);
+}
+
+TEST_F(WindowInputTest, DraggingTheOnScreenStickMovesThePlayersMech) {
+  engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
+  QV::RegisterCombatLabScene(world());
+  ASSERT_TRUE(world().LoadScene(QV::kCombatLabScene));
+  QV::PlayerController* player = nullptr;
+  ASSERT_TRUE(FrameUntil(
+      [&] {
+        player = world().FindObjectOfType<QV::PlayerController>();
+        return player != nullptr && player->Pawn() != nullptr;
+      },
+      600));
+  for (int i = 0; i < 5; ++i) Frame();
+  engine::UiDriver ui(world());
+  const glm::vec2 pad = ui.CenterOf("LabCanvas/Joystick");
+  ASSERT_FALSE(std::isnan(pad.x)) << "the lab has no on-screen stick";
+  const QV::CombatPawn& hero = *player->Pawn();
+  const glm::vec3 start = hero.GetTransform().Position();
+
+  // A finger down on the pad, then up and to the left of its centre (window y grows downward).
+  Mouse(pad, true);
+  Frame();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = desktop_->WindowId();
+  move.motion.state = SDL_BUTTON_LMASK;
+  move.motion.x = static_cast<int>(pad.x) - 80;
+  move.motion.y = desktop_->DrawableSize().y - static_cast<int>(pad.y) - 80;
+  ASSERT_EQ(SDL_PushEvent(&move), 1) << SDL_GetError();
+  for (int i = 0; i < 30; ++i) Frame();
+  const glm::vec3 moved = hero.GetTransform().Position();
+  EXPECT_LT(moved.x, start.x - 0.5f) << "to the left";
+  EXPECT_GT(moved.y, start.y + 0.5f) << "and up";
+
+  Mouse(pad + glm::vec2(-80.0f, 80.0f), false);
+  Frame();
+  Frame();
+  const glm::vec3 released = hero.GetTransform().Position();
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NEAR(hero.GetTransform().Position().x, released.x, 0.05f) << "let go, the stick centres and the mech stops";
 }
 
 }  // namespace

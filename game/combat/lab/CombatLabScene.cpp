@@ -21,6 +21,11 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Vignette.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "framework/pool/GOPool.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
@@ -32,11 +37,13 @@
 #include "game/combat/effects/EffectsController.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/health/SpawnMine.h"
+#include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/pawns/CombatMovement2D.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/screen/CameraShakeDriver.h"
 #include "game/combat/screen/PostProcessEffects.h"
 #include "game/combat/visuals/CombatMechVisuals.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
 #include "game/core/config/Configs.h"
@@ -181,48 +188,29 @@ engine::Routine CombatLabDirector::Run() {
       ->GetTransform()
       .SetPosition(glm::vec3(-4.0f, 2.0f, 0.0f));
 
+  // The human's controls come before its controller, which looks for them when it is made. In a
+  // window the on-screen stick in the bottom right corner moves the hero too.
+  const HeadlessPlayerControls controls = HeadlessPlayerControls::Create();
+  if (controls.Joystick != nullptr) controls.Joystick->Stick = AddOnScreenJoystick();
+
   struct Fighter {
     const char* Name;
     int UID;
     int MaxHP;
     glm::vec3 At;
     const char* Gun;
-    std::vector<glm::vec2> Path;
     float Chase;
     const char* Skill;
     glm::vec4 Colour;
     std::shared_ptr<Davud::FMech> Mech;
   };
+  // The hero is the human's: played by the keys, the joystick, a script or the player bot.
   const Fighter fighters[] = {
-      {"Hero",
-       0,
-       140,
-       {-6.0f, -2.0f, 0.0f},
-       "Blaster",
-       {{-4.0f, 2.0f}, {-2.0f, 3.0f}, {2.0f, 3.0f}, {-4.0f, 3.0f}, {-6.0f, -3.0f}},
-       0.0f,
-       "MINES",
-       {0.25f, 0.55f, 1.0f, 1.0f},
+      {"Hero", 0, 140, {-6.0f, -2.0f, 0.0f}, "Blaster", 0.0f, "MINES", {0.25f, 0.55f, 1.0f, 1.0f},
        LabMech("Base_Walker_01", "Cockpit_Visor_01", "Backpack_Tank_01", "Gun_Blaster_01")},
-      {"Dummy",
-       1,
-       50,
-       {-1.0f, -4.0f, 0.0f},
-       nullptr,
-       {},
-       0.0f,
-       nullptr,
-       {0.85f, 0.85f, 0.88f, 1.0f},
+      {"Dummy", 1, 50, {-1.0f, -4.0f, 0.0f}, nullptr, 0.0f, nullptr, {0.85f, 0.85f, 0.88f, 1.0f},
        LabMech("Base_Tracks_01", "Cockpit_Bunker_01", nullptr, nullptr)},
-      {"Rival",
-       2,
-       200,
-       {9.0f, 4.0f, 0.0f},
-       "MachineGun",
-       {},
-       2.5f,
-       nullptr,
-       {1.0f, 0.3f, 0.25f, 1.0f},
+      {"Rival", 2, 200, {9.0f, 4.0f, 0.0f}, "MachineGun", 2.5f, nullptr, {1.0f, 0.3f, 0.25f, 1.0f},
        LabMech("Base_Wheels_01", "Cockpit_Crown_01", "Backpack_Radar_01", "Gun_MachineGun_01")},
   };
   // The mechs are built first, so every pawn shows its mech from its first frame. They are only a
@@ -254,10 +242,15 @@ engine::Routine CombatLabDirector::Run() {
     if (f.Gun != nullptr) {
       if (const FGun* gun = Configs::GetGunData(f.Gun)) setup.Guns.push_back(*gun);
     }
-    auto* controller =
-        engine::GameObject::Create(std::string(f.Name) + "Controller")->AddComponent<CombatLabController>();
-    controller->Path = f.Path;
-    controller->ChaseDistance = f.Chase;
+    engine::GameObject* controllerObject = engine::GameObject::Create(std::string(f.Name) + "Controller");
+    CombatPawnController* controller = nullptr;
+    if (f.UID == kHumanUID) {
+      controller = controllerObject->AddComponent<PlayerController>();
+    } else {
+      auto* scripted = controllerObject->AddComponent<CombatLabController>();
+      scripted->ChaseDistance = f.Chase;
+      controller = scripted;
+    }
     CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
     if (pawn == nullptr) continue;
     CombatShapes::TintPawn(pawn->Owner(), f.Colour);
@@ -265,6 +258,7 @@ engine::Routine CombatLabDirector::Run() {
       CombatMechVisuals::Attach(pawn->Owner(), *mech);
       CombatMechVisuals::Dress(*pawn, *mech);
     }
+    if (f.UID == kHumanUID) pawn->Owner().SetTag("Player");
     if (f.Skill != nullptr) controller->ApplySkill(std::string_view(f.Skill));
     controller->EventOnHeroDead.Add(this, &CombatLabDirector::OnDead);
     controller->EventOnHeroDeadEnd.Add(this, &CombatLabDirector::OnDeadEnd);
@@ -286,6 +280,20 @@ engine::Routine CombatLabDirector::Run() {
     fighters_.emplace_back(controller);
   }
   bBuilt_ = true;
+}
+
+engine::OnScreenJoystick* CombatLabDirector::AddOnScreenJoystick() {
+  engine::Canvas* canvas = engine::UI::CreateCanvas("LabCanvas");
+  engine::GameObject* pad = engine::UI::CreateElement("Joystick", &canvas->Owner());
+  engine::RectTransform::Of(*pad).SetLayout({1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {200.0f, 200.0f},
+                                            {-60.0f, 60.0f});
+  pad->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.15f, 0.35f});
+  engine::GameObject* knob = engine::UI::CreateElement("Knob", pad);
+  engine::RectTransform::Of(*knob).SetSizeDelta({70.0f, 70.0f});
+  knob->AddComponent<engine::Image>()->SetColor({0.85f, 0.85f, 0.9f, 0.6f});
+  auto* stick = pad->AddComponent<engine::OnScreenJoystick>();
+  stick->SetHandle(&engine::RectTransform::Of(*knob));
+  return stick;
 }
 
 void CombatLabDirector::Update() {

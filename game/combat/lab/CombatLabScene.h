@@ -1,10 +1,11 @@
 #pragma once
-// "CombatLab": a battle built in code, before any game mode exists. A scripted pawn walks a fixed
-// path against a dummy and an armed opponent that chases it. Guns fire on their own; the scripted
-// pawn picks up armour and lays a mine that the chasing opponent sets off; level-ups bring skill
-// choices. The fight runs until the dummy and one of the two fighters have died and been disabled
-// (or 55 s pass); then one summary line goes to standard output and the log. For a given seed it
-// is always the same.
+// "CombatLab": a battle built in code, before any game mode exists. The human's pawn (the hero,
+// with a PlayerController on headless controls) fights a dummy and an armed opponent that chases
+// it; the keys, the on-screen stick (bottom right), a script or the player bot (`--bot`) play it.
+// Guns fire on their own; the hero can lay mines (an active skill) and pick up armour; level-ups
+// bring skill choices. The fight runs until the dummy and one of the two fighters have died and
+// been disabled (or 55 s pass); then one summary line goes to standard output and the log. For a
+// given seed it is always the same.
 
 #include <string>
 #include <vector>
@@ -17,14 +18,17 @@
 #include "game/combat/pawns/CombatPawnController.h"
 
 namespace engine {
+class OnScreenJoystick;
 class World;
-}
+}  // namespace engine
 
 namespace QV {
 
 class CombatPawn;
 
 inline constexpr const char* kCombatLabScene = "CombatLab";
+/// The player UID of the lab's human pawn, the hero.
+inline constexpr int kHumanUID = 0;
 
 /// Registers the scene builder under kCombatLabScene.
 void RegisterCombatLabScene(engine::World& world);
@@ -61,6 +65,7 @@ class CombatLabDirector : public engine::Component {
  private:
   engine::Routine Run();
   void Build();
+  engine::OnScreenJoystick* AddOnScreenJoystick();
   void OnDead(CombatPawnController* Controller, int Killer);
   void OnDeadEnd(CombatPawnController* Controller);
   void Finish(const char* Why);

@@ -1,7 +1,8 @@
-# Runs the CombatLab scene twice with one seed: both runs must succeed, print the same summary,
-# end with a death and a disable, show shots fired and a mine set off, and log no error.
+# Runs the CombatLab scene twice with one seed, the hero played by the player bot: both runs must
+# succeed, print the same summary, end with a death and a disable, show shots fired and a mine set
+# off, move the hero, and log no error.
 foreach(run 1 2)
-  execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --seed 11 --seconds 60 --data-dir "${DATA_DIR}"
+  execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --bot --seed 11 --seconds 60 --data-dir "${DATA_DIR}"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")
@@ -22,5 +23,9 @@ if(NOT summary1 MATCHES " died at " OR NOT summary1 MATCHES " disabled;")
 endif()
 if(NOT summary1 MATCHES "mines set off [1-9]" OR NOT summary1 MATCHES "shots [1-9]")
   message(FATAL_ERROR "no shot or no mine went off:\n${summary1}")
+endif()
+# The hero is played by the player bot: it must have left its starting place.
+if(summary1 MATCHES "Hero [0-9]+/[0-9]+ HP at \\(-6\\.000, -2\\.000\\)")
+  message(FATAL_ERROR "the player bot never moved the hero:\n${summary1}")
 endif()
 message(STATUS "${summary1}")

@@ -63,7 +63,7 @@ TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
   QV::ProjectilesSO projectiles;
   projectiles.AllProjectiles.push_back(QV::FProjectile{"Bolt", -3.0f, 10.0f, 5.0f, 0.0f, ""});
   engine::AssetRegistry& registry = engine::AssetRegistry::Of(tw.World());
-  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 3 + 8 + 1);
+  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 3 + 9 + 1);
   engine::GameObject* bolt = registry.Instantiate("Combat/Projectiles/Bolt");
   ASSERT_NE(bolt, nullptr);
   EXPECT_EQ(bolt->GetComponent<QV::CombatProjectile>()->UID, "Bolt");

@@ -24,6 +24,7 @@ const PairCase kPairs[] = {
     {"ZonesActOnHitPoints", L::Zone, L::Health, true},
     {"TheSafeAreaActsOnHitPoints", L::SafeArea, L::Health, true},
     {"PerceptionSeesPawns", L::Perception, L::Movable, true},
+    {"PerceptionSeesPickups", L::Perception, L::Pickup, true},
     {"PadsSeePawns", L::Pad, L::Movable, true},
     {"AProjectileNeverMeetsAPushTrigger", L::Projectile, L::Movable, false},
     {"AProjectileNeverMeetsTheSafeArea", L::Projectile, L::SafeArea, false},

@@ -64,7 +64,8 @@ TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
   QV::ProjectilesSO projectiles;
   projectiles.AllProjectiles.push_back(QV::FProjectile{"Bolt", -3.0f, 10.0f, 5.0f, 0.0f, ""});
   engine::AssetRegistry& registry = engine::AssetRegistry::Of(tw.World());
-  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 3 + 8 + 1);
+  // The pawn, explosion, mine and experience pickup, eight visual effects, one projectile.
+  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 4 + 8 + 1);
   engine::GameObject* bolt = registry.Instantiate("Combat/Projectiles/Bolt");
   ASSERT_NE(bolt, nullptr);
   EXPECT_EQ(bolt->GetComponent<QV::CombatProjectile>()->UID, "Bolt");
@@ -74,6 +75,7 @@ TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
   EXPECT_NE(pawn->GetComponent<QV::CombatPawn>(), nullptr);
   EXPECT_NE(registry.Instantiate("Combat/Mine"), nullptr);
   EXPECT_NE(registry.Instantiate("Combat/VFX/DamageHPVisual"), nullptr);
+  EXPECT_NE(registry.Instantiate(QV::CombatTemplates::kExperiencePickup), nullptr);
 }
 
 }  // namespace

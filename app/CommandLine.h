@@ -22,6 +22,11 @@ struct Options {
   std::string AssetsDir;  // empty: the assets folder of the source tree
   std::string Report;     // empty: no report; else the JSON file written at the end of the run
   bool Help = false;
+  // The "Skirmish" scene: how many opponents, who plays the human's pawn ("bot" or "idle"), and
+  // in which arena.
+  int Opponents = 3;
+  std::string Player = "bot";
+  std::string Arena = "Arena_01";
 };
 
 struct ParseResult {

@@ -14,6 +14,7 @@
 #include "game/combat/ai/AIPerception.h"
 #include "game/combat/ai/AIStates.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/emoji/EmojiController.h"
 #include "game/combat/emoji/PawnEmojiTypes.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/pawns/CombatMovement2D.h"
@@ -211,7 +212,12 @@ bool AIController::TryShowEmoji(int Mood) {
   return true;
 }
 
-void AIController::ShowEmoji(int) { ++EmojiShown; }
+void AIController::ShowEmoji(int Type) {
+  ++EmojiShown;
+  CombatPawn* pawn = Pawn();
+  EmojiController* emoji = EmojiController::Find(GetWorld());
+  if (pawn != nullptr && emoji != nullptr) emoji->Show(static_cast<EEmojiType>(Type), &pawn->Owner());
+}
 
 // ---- helpers
 

@@ -20,6 +20,7 @@
 #include "game/combat/arena/ArenaScenes.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/arena/SafeArea.h"
+#include "game/combat/emoji/EmojiController.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/core/catalog/GunsSO.h"
 #include "game/core/config/Configs.h"
@@ -81,6 +82,7 @@ engine::Routine SkirmishDirector::Run() {
     area->CollapseTime = Config.MatchSeconds;
   }
 
+  EmojiController::Build();
   levels_ = levels.Shared();
   SpawnFighter(*env, 0, true);
   for (int uid = 1; uid <= Config.Opponents; ++uid) SpawnFighter(*env, uid, false);

@@ -19,6 +19,7 @@
 #include "game/combat/ai/AIStates.h"
 #include "game/combat/arena/ArenaPickupPoint.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/arena/SafeArea.h"
 #include "support/CaseName.h"
 #include "tests/game/combat/ai/AITestSupport.h"
 
@@ -101,6 +102,54 @@ TEST(AIControllerTest, AloneItWandersToAMeshPointAndIdlesWhenThereIsNone) {
   engine::NavMesh::Clear();
   EXPECT_EQ(ai->Decide(), EAIState::IDLE);
 }
+
+// A pickup in sight at critical health is worth a detour only from outside the safe area.
+struct PickupCase {
+  std::string Name;
+  glm::vec3 At;
+  int HPPercent;
+  bool bGoesForPickup;
+  float StopDistance;
+};
+
+class AIPickupChoice : public testing::TestWithParam<PickupCase> {};
+
+TEST_P(AIPickupChoice, GoesForAPickupOnlyWhenItShould) {
+  const PickupCase& c = GetParam();
+  AIRig rig;
+  engine::GameObject* arena = engine::GameObject::Create("Arena");
+  auto* env = arena->AddComponent<QV::CombatEnvironment>();
+  engine::GameObject* areaObject = engine::GameObject::Create("SafeArea", arena);
+  auto* collider = areaObject->AddComponent<engine::CircleCollider2D>(1.0f);
+  collider->SetIsTrigger(true);
+  auto* area = areaObject->AddComponent<QV::SafeArea>();
+  area->MyCollider = collider;
+  areaObject->GetTransform().SetLocalScale(glm::vec3(10.0f));
+  env->SArea = area;
+  engine::GameObject* pickup = engine::GameObject::Create("Pickup");
+  pickup->SetLayer(QV::CombatLayers::Pickup);
+  pickup->AddComponent<engine::CircleCollider2D>(0.5f)->SetIsTrigger(true);
+  pickup->GetTransform().SetPosition(c.At + glm::vec3(3.0f, 1.0f, 0.0f));
+  AIController* ai = rig.Opponent(1, c.At);
+  ai->Pawn()->Health->DeltaHP(c.HPPercent - 100, -1);
+  rig.tw.StepFrames(2);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(ai->Decide(), EAIState::MOVE_TO);
+    EXPECT_EQ(ai->BlackBoard->TargetObj.Get() == pickup, c.bGoesForPickup);
+    if (c.bGoesForPickup) {
+      EXPECT_FLOAT_EQ(ai->BlackBoard->StopDistance, c.StopDistance);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Health, AIPickupChoice,
+                         testing::Values(PickupCase{"CriticalInsideIgnoresIt", {4.0f, 2.0f, 0.0f}, 20, false, 0.0f},
+                                         PickupCase{"CriticalOutsideTakesIt", {14.0f, 2.0f, 0.0f}, 20, true, 0.25f},
+                                         PickupCase{"HealthyTakesItAnywhere", {4.0f, 2.0f, 0.0f}, 90, true, 0.0f}),
+                         [](const testing::TestParamInfo<PickupCase>& param) {
+                           return qvtest::CaseName(param.param.Name);
+                         });
 
 // ---------------------------------------------------------------- active skills
 

@@ -51,6 +51,51 @@ TEST(AIControllerTest, FarFromThePlayerItGoesTowardThePlayerEvenWithAnEnemyInSig
   EXPECT_NEAR(ai->Pawn()->GetTransform().Position().y, 2.0f, 0.5f) << "straight toward the player";
 }
 
+TEST(AIControllerTest, TheSameAnswerLetsTheStateRunOnAndADoneStateTakesANewDestination) {
+  AIRig rig;
+  QV::CombatPawn* player = rig.Spawn(0, 0, glm::vec3(-20.0f, 5.0f, 0.0f));
+  AIController* ai = rig.Opponent(1, glm::vec3(20.0f, 5.0f, 0.0f));
+  rig.tw.StepFrames(2);
+  ASSERT_EQ(ai->Decide(), EAIState::MOVE_TO);
+  auto* moveTo = dynamic_cast<QV::AIStateMoveTo*>(ai->CurrentState);
+  ASSERT_NE(moveTo, nullptr);
+  EXPECT_EQ(moveTo->CurrentMoveTo, player->GetTransform().Position());
+
+  player->GetTransform().SetPosition(glm::vec3(-20.0f, -5.0f, 0.0f));
+  ASSERT_EQ(ai->Decide(), EAIState::MOVE_TO);
+  EXPECT_EQ(ai->CurrentState, moveTo);
+  EXPECT_EQ(moveTo->CurrentMoveTo, glm::vec3(-20.0f, 5.0f, 0.0f)) << "not done: it keeps its destination";
+  EXPECT_FLOAT_EQ(ai->BlackBoard->CurrentStatelifetime, 0.0f);
+
+  moveTo->bDone = true;
+  ASSERT_EQ(ai->Decide(), EAIState::MOVE_TO);
+  EXPECT_FLOAT_EQ(ai->BlackBoard->CurrentStatelifetime, 2.0f) << "a done state gets a two-second life";
+  EXPECT_FALSE(moveTo->bDone) << "restarted";
+  EXPECT_EQ(moveTo->CurrentMoveTo, player->GetTransform().Position());
+
+  // The life runs out tick by tick; far from its point, the state is done only then.
+  moveTo->Tick(1.0f);
+  EXPECT_FALSE(moveTo->bDone);
+  EXPECT_NEAR(ai->BlackBoard->CurrentStatelifetime, 1.0f, 1e-5f);
+  moveTo->Tick(1.2f);
+  EXPECT_TRUE(moveTo->bDone);
+}
+
+TEST(AIControllerTest, DecisionsWaitWhileTheBattleIsNotRunning) {
+  AIRig rig;
+  AIController* ai = rig.Opponent(1, glm::vec3(3.0f, 3.0f, 0.0f));
+  bool bRunning = false;
+  ai->IsBattleRunning = [&] { return bRunning; };
+  ai->bActive = true;
+  rig.tw.AdvanceSeconds(4.0);
+  EXPECT_EQ(ai->CurrentState, nullptr);
+  EXPECT_EQ(ai->EState, EAIState::NONE);
+  bRunning = true;
+  rig.tw.AdvanceSeconds(1.6);
+  EXPECT_NE(ai->CurrentState, nullptr);
+  EXPECT_EQ(ai->EState, EAIState::MOVE_TO) << "alone: it wanders";
+}
+
 TEST(AIControllerTest, WithinReachOfThePlayerItKeepsItsDistanceBeyondTheEnemy) {
   AIRig rig;
   rig.Spawn(0, 0, glm::vec3(-10.0f, 0.0f, 0.0f));

@@ -20,6 +20,8 @@
 #include "game/combat/arena/ArenaPickupPoint.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/arena/SafeArea.h"
+#include "framework/progress/AProgress.h"
+#include "game/core/catalog/LevelUpConfigSO.h"
 #include "support/CaseName.h"
 #include "tests/game/combat/ai/AITestSupport.h"
 
@@ -244,6 +246,26 @@ TEST(AIControllerTest, AnOfferedSkillIsTakenAtRandomFromTheOffer) {
   EXPECT_EQ(ai->ActiveSkills.size(), 1u);
   ai->SkillSelectRoutine({});
   EXPECT_EQ(ai->ActiveSkills.size(), 1u) << "an empty offer takes nothing";
+}
+
+TEST(AIControllerTest, AGrownPawnWidensItsAgent) {
+  AIRig rig;
+  rig.Registry->LvlUpConfig = std::make_shared<QV::LevelUpConfigSO>();
+  rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(0.0f, 1.0f);
+  rig.Registry->LvlUpConfig->LevelScaleCurve.AddKey(4.0f, 2.0f);
+  auto track = std::make_shared<HBPlugin::ProgressConfigSO>();
+  for (int required : {0, 10, 20, 30, 40}) {
+    HBPlugin::AProgress::Level level;
+    level.Required = required;
+    track->Levels.push_back(level);
+  }
+  rig.Levels = track;
+  AIController* ai = rig.Opponent(1, glm::vec3(0.0f));
+  engine::NavMeshAgent* agent = ai->Agent->NMAgent.Get();
+  EXPECT_FLOAT_EQ(agent->Radius(), QV::AIAgent::kAgentRadius) << "level 0: scale 1 leaves it";
+  ASSERT_EQ(ai->AddXP(25, glm::vec3(0.0f)), 2);
+  EXPECT_FLOAT_EQ(agent->Radius(), 1.5f * QV::AIAgent::kAgentRadius);
+  EXPECT_FLOAT_EQ(ai->Agent->BaseRadius, QV::AIAgent::kAgentRadius) << "always from the radius it woke with";
 }
 
 // ---------------------------------------------------------------- the heal drop

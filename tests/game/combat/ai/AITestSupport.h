@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
+#include "framework/progress/ProgressConfigSO.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshBuildSource.h"
 #include "game/combat/ai/AIAgent.h"
@@ -39,6 +40,9 @@ class AIRig : public CombatRig {
     EXPECT_TRUE(engine::NavMesh::Build(source, settings));
   }
 
+  /// The level track opponents are made with (none unless set).
+  std::shared_ptr<const HBPlugin::ProgressConfigSO> Levels;
+
   /// An opponent at `position`, alive, its controller not yet active.
   QV::AIController* Opponent(int uid, glm::vec3 position, int maxHP = 100, float speed = 5.0f) {
     MakePool();
@@ -53,6 +57,7 @@ class AIRig : public CombatRig {
     setup.MaxHP = maxHP;
     setup.Speed = speed;
     setup.Agent = agent;
+    setup.Levels = Levels;
     setup.Guns.push_back(MakeGun("Gun", 1.0f, {Shot("Slug")}));
     QV::CombatPawnFactory::Spawn(setup, *controller);
     return controller;

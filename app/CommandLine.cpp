@@ -85,7 +85,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--opponents") {
       uint32_t n = 0;
       if (!value(v)) return fail("--opponents needs a value");
-      if (!ParseUint32(v, n) || n < 1 || n > 15) return fail("--opponents takes a number from 1 to 15, not '" + v + "'");
+      if (!ParseUint32(v, n) || n < 1 || n > 15) {
+        return fail("--opponents takes a number from 1 to 15, not '" + v + "'");
+      }
       o.Opponents = static_cast<int>(n);
     } else if (name == "--player") {
       if (!value(v)) return fail("--player needs a value");

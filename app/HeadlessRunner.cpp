@@ -173,7 +173,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   RegisterShowcaseScene(world);
   QV::RegisterGame(world);
   QV::RegisterCombatLabScene(world);
-  if (std::find(QV::kArenaSceneNames.begin(), QV::kArenaSceneNames.end(), options.Arena) == QV::kArenaSceneNames.end()) {
+  const auto& arenas = QV::kArenaSceneNames;
+  if (std::find(arenas.begin(), arenas.end(), options.Arena) == arenas.end()) {
     err << "quorvel: no arena named '" << options.Arena << "'\n";
     return 2;
   }

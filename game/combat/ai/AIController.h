@@ -40,7 +40,7 @@ class AIController : public CombatPawnController {
 
   /// Used when an enemy is in sight.
   static constexpr std::array<std::string_view, 5> kSkillsAgainstEnemy = {"DASH", "INSTANT_RELOADING", "MINES",
-                                                                           "INVISIBILITY", "INVULNERABILITY"};
+                                                                          "INVISIBILITY", "INVULNERABILITY"};
   /// Used below kHealSkillHPPercent of health, enemy or not.
   static constexpr std::string_view kHealSkill = "FULL_HEAL";
   static constexpr float kHealSkillHPPercent = 0.3f;

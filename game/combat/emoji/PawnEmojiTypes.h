@@ -6,7 +6,14 @@
 
 namespace QV {
 
-enum class EEmojiType : int { EmojiAngry = 0, EmojiCool = 1, EmojiCry = 2, EmojiLaughCry = 3, EmojiPoop = 4, EmojiShocked = 5 };
+enum class EEmojiType : int {
+  EmojiAngry = 0,
+  EmojiCool = 1,
+  EmojiCry = 2,
+  EmojiLaughCry = 3,
+  EmojiPoop = 4,
+  EmojiShocked = 5
+};
 
 inline constexpr int kEmojiTypeCount = 6;
 

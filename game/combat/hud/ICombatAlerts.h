@@ -3,6 +3,7 @@
 // while outside the safe area, and the emoji a pawn shows. The in-battle screens implement it;
 // until they are installed, and in headless runs and tests, a stand-in records every call.
 
+#include <cstddef>
 #include <vector>
 
 namespace QV {
@@ -21,9 +22,12 @@ class ICombatAlerts {
   static void Install(ICombatAlerts* Alerts);
 };
 
-/// Records the calls, shows nothing.
+/// Records the calls, shows nothing. Each list keeps the latest kKept calls, so a long run's
+/// stand-in stays small.
 class HeadlessCombatAlerts : public ICombatAlerts {
  public:
+  static constexpr size_t kKept = 1024;
+
   struct EmojiCall {
     int PlayerUID = -1;
     int Type = -1;

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/render/Camera.h"
+#include "framework/progress/AProgress.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/ai/AIBehaviourTree.h"
 #include "game/combat/ai/AIPerception.h"
@@ -20,7 +21,6 @@
 #include "game/combat/arena/ArenaPickupPoint.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/arena/SafeArea.h"
-#include "framework/progress/AProgress.h"
 #include "game/core/catalog/LevelUpConfigSO.h"
 #include "support/CaseName.h"
 #include "tests/game/combat/ai/AITestSupport.h"
@@ -49,7 +49,7 @@ TEST(AIControllerTest, FarFromThePlayerItGoesTowardThePlayerEvenWithAnEnemyInSig
   rig.tw.AdvanceSeconds(6.0);
   const float distance = AIRig::Distance2D(ai->Pawn(), player->GetTransform().Position());
   EXPECT_NEAR(distance, 18.75f, 0.3f) << "it brakes at 0.75 of the 25-unit limit; at "
-                                       << glm::to_string(ai->Pawn()->GetTransform().Position());
+                                      << glm::to_string(ai->Pawn()->GetTransform().Position());
   EXPECT_NEAR(ai->Pawn()->GetTransform().Position().y, 2.0f, 0.5f) << "straight toward the player";
 }
 
@@ -223,18 +223,19 @@ TEST_P(AISkillRule, UsesASkillOnlyWhenItsRuleHolds) {
   EXPECT_EQ(!ai->IsActiveSkillReadyToUse(c.Skill), c.bUsed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Skills, AISkillRule,
-    testing::Values(SkillCase{"FullHealAt29PercentWithoutEnemy", "FULL_HEAL", 29, false, true},
-                    SkillCase{"FullHealNotAt30Percent", "FULL_HEAL", 30, true, false},
-                    SkillCase{"DashNeverWithoutEnemy", "DASH", 29, false, false},
-                    SkillCase{"DashWithEnemy", "DASH", 100, true, true},
-                    SkillCase{"InstantReloadingWithEnemy", "INSTANT_RELOADING", 100, true, true},
-                    SkillCase{"MinesWithEnemy", "MINES", 100, true, true},
-                    SkillCase{"InvisibilityWithoutEnemyNever", "INVISIBILITY", 10, false, false},
-                    SkillCase{"InvulnerabilityWithEnemy", "INVULNERABILITY", 50, true, true},
-                    SkillCase{"AnotherActiveSkillNever", "ACTIVE_SHIELD", 10, true, false}),
-    [](const testing::TestParamInfo<SkillCase>& param) { return qvtest::CaseName(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Skills, AISkillRule,
+                         testing::Values(SkillCase{"FullHealAt29PercentWithoutEnemy", "FULL_HEAL", 29, false, true},
+                                         SkillCase{"FullHealNotAt30Percent", "FULL_HEAL", 30, true, false},
+                                         SkillCase{"DashNeverWithoutEnemy", "DASH", 29, false, false},
+                                         SkillCase{"DashWithEnemy", "DASH", 100, true, true},
+                                         SkillCase{"InstantReloadingWithEnemy", "INSTANT_RELOADING", 100, true, true},
+                                         SkillCase{"MinesWithEnemy", "MINES", 100, true, true},
+                                         SkillCase{"InvisibilityWithoutEnemyNever", "INVISIBILITY", 10, false, false},
+                                         SkillCase{"InvulnerabilityWithEnemy", "INVULNERABILITY", 50, true, true},
+                                         SkillCase{"AnotherActiveSkillNever", "ACTIVE_SHIELD", 10, true, false}),
+                         [](const testing::TestParamInfo<SkillCase>& param) {
+                           return qvtest::CaseName(param.param.Name);
+                         });
 
 TEST(AIControllerTest, AnOfferedSkillIsTakenAtRandomFromTheOffer) {
   AIRig rig({qvtest::ActiveSkill("DASH"), qvtest::ActiveSkill("MINES")});

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
-#include "framework/progress/ProgressConfigSO.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshBuildSource.h"
+#include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/ai/AIAgent.h"
 #include "game/combat/ai/AIBlackBoard.h"
 #include "game/combat/ai/AIController.h"

@@ -92,14 +92,16 @@ TEST(ArenaPickupsTest, EveryShippedArenaWithPickupsHasOneAnOpponentsDeathCanLeav
     for (const auto& pickup : data.EffectPickups) bFound = bFound || drops.contains(pickup.EffectUID);
     EXPECT_TRUE(bFound);
   }
-  std::set<std::string> checked(std::begin(QV::CombatContentCheck::kEffects), std::end(QV::CombatContentCheck::kEffects));
+  std::set<std::string> checked(std::begin(QV::CombatContentCheck::kEffects),
+                                std::end(QV::CombatContentCheck::kEffects));
   for (const std::string& uid : drops) EXPECT_TRUE(checked.contains(uid)) << uid << " is not in the content check";
 }
 
 TEST(ArenaPickupsTest, EverySkillTheOpponentsRulesNameIsInTheContentCheck) {
   std::set<std::string> checked(std::begin(QV::CombatContentCheck::kOpponentSkills),
                                 std::end(QV::CombatContentCheck::kOpponentSkills));
-  for (std::string_view uid : QV::AIController::kSkillsAgainstEnemy) EXPECT_TRUE(checked.contains(std::string(uid))) << uid;
+  for (std::string_view uid : QV::AIController::kSkillsAgainstEnemy)
+    EXPECT_TRUE(checked.contains(std::string(uid))) << uid;
   EXPECT_TRUE(checked.contains(std::string(QV::AIController::kHealSkill)));
 }
 

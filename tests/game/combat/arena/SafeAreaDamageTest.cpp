@@ -115,3 +115,21 @@ TEST_F(SafeAreaDamageTest, AnOpponentsSightCrossingTheEdgeCountsForNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessCombatAlertsTest, KeepsTheLatestCallsOfALongRun) {
+  QV::HeadlessCombatAlerts alerts;
+  for (int i = 0; i < 3000; ++i) {
+    alerts.ShowEmoji(i, i % 6);
+    alerts.ShowDangerAlert(i % 2 == 0);
+  }
+  EXPECT_LE(alerts.Emoji.size(), QV::HeadlessCombatAlerts::kKept);
+  EXPECT_GE(alerts.Emoji.size(), QV::HeadlessCombatAlerts::kKept / 2);
+  EXPECT_EQ(alerts.Emoji.back().PlayerUID, 2999);
+  EXPECT_EQ(alerts.Emoji.size(), alerts.DangerAlerts.size());
+  EXPECT_FALSE(alerts.DangerAlerts.back());
+  EXPECT_FALSE(alerts.bDangerShown);
+}
+
+}  // namespace

@@ -84,6 +84,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Scene = v;
     } else if (name == "--bot") {
       o.Bot = true;
+    } else if (name == "--opponents") {
+      uint32_t n = 0;
+      if (!value(v)) return fail("--opponents needs a value");
+      if (!ParseUint32(v, n) || n < 1 || n > 15) {
+        return fail("--opponents takes a number from 1 to 15, not '" + v + "'");
+      }
+      o.Opponents = static_cast<int>(n);
+    } else if (name == "--player") {
+      if (!value(v)) return fail("--player needs a value");
+      if (v != "bot" && v != "idle") return fail("--player takes 'bot' or 'idle', not '" + v + "'");
+      o.Player = v;
+    } else if (name == "--arena") {
+      if (!value(v) || v.empty()) return fail("--arena needs an arena name");
+      o.Arena = v;
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.Screenshot = v;
@@ -98,7 +112,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
-         "               [--help]\n"
+         "               [--opponents K] [--player bot|idle] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -110,7 +124,10 @@ std::string UsageText() {
          "  --screenshot F  write a window run's last frame to F as PNG\n"
          "  --report FILE   at the end of the run, write the scene, shown panels, inventory, box\n"
          "                  slots, tasks and stored records there as JSON\n"
-         "  --bot           the player bot plays the human's pawn in battle (CombatLab, arenas)\n";
+         "  --bot           the player bot plays the human's pawn in battle (CombatLab, arenas)\n"
+         "  --opponents K   the Skirmish scene's opponents, 1 to 15 (default 3)\n"
+         "  --player P      who plays your pawn in the Skirmish: bot (default) or idle (stands still)\n"
+         "  --arena NAME    the Skirmish scene's arena (default Arena_01)\n";
 }
 
 }  // namespace qvapp

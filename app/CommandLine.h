@@ -23,6 +23,11 @@ struct Options {
   std::string Report;     // empty: no report; else the JSON file written at the end of the run
   bool Bot = false;       // the player bot plays the human's pawn in battle
   bool Help = false;
+  // The "Skirmish" scene: how many opponents, who plays the human's pawn ("bot" or "idle"), and
+  // in which arena.
+  int Opponents = 3;
+  std::string Player = "bot";
+  std::string Arena = "Arena_01";
 };
 
 struct ParseResult {

@@ -43,7 +43,9 @@
 #include "engine/ui/ScriptActions.h"
 #include "framework/persistence/Persistence.h"
 #include "game/combat/bot/PlayerBot.h"
+#include "game/combat/arena/ArenaScenes.h"
 #include "game/combat/lab/CombatLabScene.h"
+#include "game/combat/skirmish/SkirmishScene.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
 #include "game/lobby/RunReport.h"
@@ -174,6 +176,16 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   RegisterShowcaseScene(world);
   QV::RegisterGame(world);
   QV::RegisterCombatLabScene(world);
+  const auto& arenas = QV::kArenaSceneNames;
+  if (std::find(arenas.begin(), arenas.end(), options.Arena) == arenas.end()) {
+    err << "quorvel: no arena named '" << options.Arena << "'\n";
+    return 2;
+  }
+  QV::SkirmishConfig skirmish;
+  skirmish.Opponents = options.Opponents;
+  skirmish.Player = options.Player == "idle" ? QV::SkirmishConfig::EPlayer::Idle : QV::SkirmishConfig::EPlayer::Bot;
+  skirmish.Arena = options.Arena;
+  QV::RegisterSkirmishScene(world, skirmish);
 
   // The game starts in its loading scene; --scene picks another (the sandbox among them).
   const std::string scene = options.Scene.empty() ? std::string(QV::kLoadingScene) : options.Scene;
@@ -186,7 +198,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
   const LoopResult looped = loop ? loop(world, frames) : LoopResult{};
   if (!looped.Ran) {
-    for (uint64_t i = 0; i < frames; ++i) world.Step(options.Step);
+    // A skirmish ends the run as soon as it is decided.
+    for (uint64_t i = 0; i < frames && !QV::IsSkirmishOver(world); ++i) world.Step(options.Step);
   }
 
   // A count that reached the top (or was edited there) stays there.

@@ -18,10 +18,14 @@ class Configs;
 class CombatContentCheck {
  public:
   /// Effects the battle applies by UID: revive protection, the supply point's reload, the heal
-  /// pickups and heals, the boss's armour.
-  static constexpr const char* kEffects[] = {"INVULNERABILITY", "INSTANT_RELOADING", "FullHeal", "Heal", "HugeArmor"};
-  /// Active skills the opponents are given by UID.
-  static constexpr const char* kOpponentSkills[] = {"DASH", "MINES", "INVISIBILITY", "INVULNERABILITY", "FULL_HEAL"};
+  /// pickups and heals (those an opponent's death leaves among them), the boss's armour, and the
+  /// experience pickup's.
+  static constexpr const char* kEffects[] = {"INVULNERABILITY", "INSTANT_RELOADING", "FullHeal", "Heal",
+                                             "HEAL_20",         "HEAL_40",           "REPAIR_30", "HugeArmor",
+                                             "XP_SMALL"};
+  /// Active skills the opponents use by UID (the rules of AIController).
+  static constexpr const char* kOpponentSkills[] = {"DASH",         "INSTANT_RELOADING", "MINES",
+                                                    "INVISIBILITY", "INVULNERABILITY",   "FULL_HEAL"};
   /// Address of the pawn level track.
   static constexpr const char* kPawnLevelsAddress = "config/combat/PawnLevels";
 

@@ -1,7 +1,8 @@
 #pragma once
 // The battle's collision layers and which of them meet in the trigger pass.
 //
-// Pawns (Movable, 7) push each other and pick up items (Pickup, 12); hit points (Health, 8) are
+// Pawns (Movable, 7) push each other and pick up items (Pickup, 12), and opponents see both
+// through their perception (13); hit points (Health, 8) are
 // what projectiles, explosions, mines and effect zones act on. Projectiles and zones sit on their
 // own layers and meet nothing but hit points, so a projectile never touches a push trigger, a
 // pickup or the safe area, and a pawn's push trigger never meets its own hit-point collider.

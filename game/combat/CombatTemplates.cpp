@@ -119,6 +119,21 @@ engine::Template CombatTemplates::EffectPickupTemplate(std::string Name, std::st
                           }};
 }
 
+engine::Template CombatTemplates::ExperiencePickup() {
+  engine::Template t = EffectPickupTemplate("BP_ExperiencePickup", kExperienceEffect);
+  t.Address = kExperiencePickup;
+  return t;
+}
+
+PickupItem* CombatTemplates::MakeTakeable(engine::GameObject& Point, const std::string& EffectUID) {
+  if (auto* existing = Point.GetComponent<PickupItem>()) return existing;
+  Point.SetLayer(CombatLayers::Pickup);
+  if (Point.GetComponent<engine::Collider2D>() == nullptr) Trigger(Point, 0.5f);
+  auto* pickup = Point.AddComponent<EffectPickup>();
+  pickup->EffectToAdd = EffectUID;
+  return pickup;
+}
+
 engine::Template CombatTemplates::Visual(std::string Tag, float Lifetime) {
   return engine::Template{"Combat/VFX/" + Tag, Tag, [Lifetime](engine::GameObject& root) {
                             root.AddComponent<HBPlugin::PoolObject>()->Lifetime = Lifetime;
@@ -126,7 +141,7 @@ engine::Template CombatTemplates::Visual(std::string Tag, float Lifetime) {
 }
 
 int CombatTemplates::Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles) {
-  std::vector<engine::Template> all = {Pawn("Pawn"), Explosion(), Mine()};
+  std::vector<engine::Template> all = {Pawn("Pawn"), Explosion(), Mine(), ExperiencePickup()};
   for (const char* tag : kVisualTags) all.push_back(Visual(tag, 1.0f));
   if (Projectiles != nullptr) {
     for (const FProjectile& record : Projectiles->AllProjectiles) {

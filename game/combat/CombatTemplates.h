@@ -9,13 +9,15 @@
 
 namespace engine {
 class AssetRegistry;
-}
+class GameObject;
+}  // namespace engine
 namespace HBPlugin {
 class TheObjectPool;
 }
 
 namespace QV {
 
+class PickupItem;
 class ProjectilesSO;
 struct FProjectile;
 
@@ -29,6 +31,9 @@ class CombatTemplates {
                                                 "VFX_LvlUp"};
   static constexpr const char* kExplosion = "RocketExplosion";
   static constexpr const char* kMine = "Mine";
+  /// The experience pickup the arena files name, and the effect it gives.
+  static constexpr const char* kExperiencePickup = "Assets/QV/Prefabs/Combat/BP_ExperiencePickup.prefab";
+  static constexpr const char* kExperienceEffect = "XP_SMALL";
 
   /// A pawn: trigger on Movable with the pawn, movement, effects and fire power; child "HP" on
   /// Health with the hit points.
@@ -38,10 +43,15 @@ class CombatTemplates {
   static engine::Template Mine();
   /// A pickup giving an effect, on the Pickup layer.
   static engine::Template EffectPickupTemplate(std::string Name, std::string EffectUID);
+  /// The experience pickup (an effect pickup of kExperienceEffect) under kExperiencePickup.
+  static engine::Template ExperiencePickup();
+  /// Makes an arena's pickup point takeable: a trigger on the Pickup layer and an EffectPickup of
+  /// `EffectUID`, unless it has a pickup already. The pickup found or made.
+  static PickupItem* MakeTakeable(engine::GameObject& Point, const std::string& EffectUID);
   static engine::Template Visual(std::string Tag, float Lifetime);
 
-  /// Registers the pawn, every catalogue projectile, the explosion, the mine and the visual
-  /// effects under their addresses ("Combat/..."); returns how many.
+  /// Registers the pawn, every catalogue projectile, the explosion, the mine, the visual effects
+  /// (under "Combat/...") and the experience pickup; returns how many.
   static int Register(engine::AssetRegistry& Registry, const ProjectilesSO* Projectiles);
 
   /// Describes every pool above (projectiles from the catalogue) on a manager that has not woken.

@@ -33,6 +33,16 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_EQ(r.Parsed->Report, "out/run.json");
   EXPECT_TRUE(qvapp::ParseCommandLine({}).Parsed->Report.empty()) << "no report unless asked for";
   EXPECT_NE(qvapp::UsageText().find("--report FILE"), std::string::npos);
+
+  const auto skirmish = qvapp::ParseCommandLine({"--opponents", "15", "--player=idle", "--arena", "Arena_02"});
+  ASSERT_TRUE(skirmish.Parsed) << skirmish.Error;
+  EXPECT_EQ(skirmish.Parsed->Opponents, 15);
+  EXPECT_EQ(skirmish.Parsed->Player, "idle");
+  EXPECT_EQ(skirmish.Parsed->Arena, "Arena_02");
+  const auto defaults = qvapp::ParseCommandLine({});
+  EXPECT_EQ(defaults.Parsed->Opponents, 3);
+  EXPECT_EQ(defaults.Parsed->Player, "bot");
+  EXPECT_EQ(defaults.Parsed->Arena, "Arena_01");
 }
 
 TEST(CommandLineTest, ThePlayerBotPlaysOnlyWhenAskedFor) {
@@ -75,6 +85,12 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"seconds"}, "unknown option 'seconds'"},
       {{"--screenshot"}, "--screenshot needs a file"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window run"},
+      {{"--opponents", "0"}, "--opponents takes a number from 1 to 15"},
+      {{"--opponents", "16"}, "--opponents takes a number from 1 to 15"},
+      {{"--opponents", "two"}, "--opponents takes a number from 1 to 15"},
+      {{"--opponents"}, "--opponents needs a value"},
+      {{"--player", "fly"}, "--player takes 'bot' or 'idle'"},
+      {{"--arena="}, "--arena needs an arena name"},
   };
   for (const auto& c : cases) {
     const auto r = qvapp::ParseCommandLine(c.args);
@@ -158,6 +174,26 @@ TEST_F(HeadlessRunTest, ABattleArenaCanBeRunByName) {
   ASSERT_EQ(Run(o), 0) << err.str();
   EXPECT_NE(out.str().find("headless run of scene 'Arena_Boss_01'"), std::string::npos) << out.str();
   EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0) << "the arena was read and built";
+}
+
+TEST_F(HeadlessRunTest, ASkirmishStopsTheRunWhenOnePawnIsLeft) {
+  qvapp::Options o;
+  o.Seconds = 300.0;
+  o.Step = 1.0f / 30.0f;
+  o.Seed = 5;
+  o.SeedGiven = true;
+  o.Scene = "Skirmish";
+  o.Opponents = 2;
+  o.Player = "idle";
+  o.Arena = "Arena_03";
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_TRUE(log.Contains("is the last one standing at ")) << "the result line is logged and printed";
+  EXPECT_EQ(out.str().find(": 9000 frames"), std::string::npos) << "the run stopped when it was decided";
+  EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0);
+
+  o.Arena = "Arena_99";
+  EXPECT_EQ(Run(o), 2);
+  EXPECT_NE(err.str().find("no arena named 'Arena_99'"), std::string::npos) << err.str();
 }
 
 TEST_F(HeadlessRunTest, ShowcaseSceneBuildsAWholeMech) {

@@ -13,11 +13,20 @@
 #include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "framework/pool/PoolExtensionMethods.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/combat/arena/ArenaPickupPoint.h"
 #include "game/combat/arena/SafeArea.h"
+#include "game/combat/effects/EffectBase.h"
+#include "game/combat/effects/EffectsController.h"
+#include "game/combat/effects/EffectsFactory.h"
+#include "game/combat/health/PickupItem.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/CombatPawnController.h"
+#include "game/core/config/Configs.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/config/CombatSettingsSO.h"
 
@@ -51,11 +60,53 @@ engine::Routine CombatEnvironment::BeginPlayCoroutine() {
   CurrentSpawnPointIndex =
       bRandomizeSpawnPointIndex ? engine::Random::Range(0, static_cast<int>(SpawnPoints.size())) : 0;
   SpawnExperiencePickups();
+  BindSafeArea();
   if (SafeArea* area = SArea.Get()) {
     const CombatSettingsSO* settings = QVGameInstance::GetCurrentCombatSettings();
     area->BeginPlay(settings != nullptr ? settings->MatchTimeSec : area->CollapseTime);
   }
   co_await engine::NextFrame{};
+}
+
+void CombatEnvironment::BindSafeArea() {
+  SafeArea* area = SArea.Get();
+  if (area == nullptr) return;
+  if (!area->Classify) {
+    area->Classify = [](const engine::Collider2D& collider) {
+      SafeArea::Occupant occupant;
+      const CombatPawn* pawn = collider.Owner().GetComponent<CombatPawn>();
+      // A pawn's own trigger is on its root object; its hit points and an opponent's sight are not.
+      occupant.bCounts = pawn != nullptr && pawn->Controller && pawn->ColliderTrigger.Get() == &collider;
+      occupant.bHumanPlayer = occupant.bCounts && pawn->FCPlayer.UID == 0;
+      return occupant;
+    };
+  }
+  area->EventOnLeft.Remove(this, "area");
+  area->EventOnEntered.Remove(this, "area");
+  area->EventOnLeft.Add(this, "area", [this](engine::Collider2D& collider) { OnPawnLeftArea(collider); });
+  area->EventOnEntered.Add(this, "area", [this](engine::Collider2D& collider) { OnPawnEnteredArea(collider); });
+}
+
+void CombatEnvironment::OnPawnLeftArea(engine::Collider2D& collider) {
+  const SafeArea* area = SArea.Get();
+  CombatPawn* pawn = collider.Owner().GetComponent<CombatPawn>();
+  if (area == nullptr || pawn == nullptr || area->EffectUID.empty()) return;
+  if (!pawn->Live() || !pawn->Effects) {
+    engine::Log::Warning("Unable to add effect " + area->EffectUID + ". Invalid Pawn state", &pawn->Owner());
+    return;
+  }
+  // The area, not the pawn, causes the damage: a death by it has no killer.
+  std::unique_ptr<EffectBase> effect = EffectsFactory::GetImplementation(Configs::GetEffect(area->EffectUID));
+  if (!effect) return;
+  effect->InstigatorID = kAreaInstigator;
+  pawn->Effects->ApplyEffect(std::move(effect));
+}
+
+void CombatEnvironment::OnPawnEnteredArea(engine::Collider2D& collider) {
+  const SafeArea* area = SArea.Get();
+  CombatPawn* pawn = collider.Owner().GetComponent<CombatPawn>();
+  if (area == nullptr || pawn == nullptr || !pawn->Controller) return;
+  pawn->Controller->RemoveEffect(area->EffectUID);
 }
 
 void CombatEnvironment::StartBattle() {
@@ -94,6 +145,9 @@ void CombatEnvironment::CollectEffectPickups() {
       continue;
     }
     EffectPickupsTable[pickup->EffectToAdd].emplace_back(child);
+    // A point laid by the arena's builder carries no pickup of its own yet: give it one, so a
+    // pawn that touches it takes the effect and the arena hides it until it is placed again.
+    Subscribe(CombatTemplates::MakeTakeable(*child, pickup->EffectToAdd));
   }
 }
 
@@ -168,6 +222,14 @@ void CombatEnvironment::OnNewObjectSpawned(engine::GameObject* object) {
 
 void CombatEnvironment::OnItemPickup(engine::GameObject& pickup) { pickup.SetActive(false); }
 
+void CombatEnvironment::Subscribe(PickupItem* pickup) {
+  if (pickup == nullptr) return;
+  pickup->EventOnPickup.Remove(this, "pickup");
+  pickup->EventOnPickup.Add(this, "pickup", [this](PickupItem* taken) {
+    if (taken != nullptr) OnItemPickup(taken->Owner());
+  });
+}
+
 void CombatEnvironment::EndPlay() {
   for (const auto& ref : OtherSpawnedObjects) {
     engine::GameObject* object = ref.Get();
@@ -240,6 +302,7 @@ void CombatEnvironment::SpawnExperiencePickups() {
     pickup->GetTransform().SetPosition(*hit);
     pickup->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
     ExperiencePickups.emplace_back(pickup);
+    Subscribe(pickup->GetComponent<PickupItem>());
   }
   level->SetEnabled(false);
 }

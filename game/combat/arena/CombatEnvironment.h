@@ -22,6 +22,7 @@
 
 namespace engine {
 class BoxCollider2D;
+class Collider2D;
 class GameObject;
 class Renderer;
 struct Bounds2D;
@@ -29,6 +30,7 @@ struct Bounds2D;
 
 namespace QV {
 
+class PickupItem;
 class SafeArea;
 
 class CombatEnvironment : public engine::Component {
@@ -70,6 +72,12 @@ class CombatEnvironment : public engine::Component {
   /// Tint, spawn points, effect pickups, the first spawn index, the experience grid and the safe
   /// area's new battle; ends a frame later.
   engine::Routine BeginPlayCoroutine();
+  /// The safe area's damage names this as its cause: nobody.
+  static constexpr int kAreaInstigator = -1;
+  /// A pawn that leaves the safe area carries its effect (caused by nobody) until it comes back;
+  /// only pawns with a controller count, and only the human player's (UID 0) shows the alert.
+  /// Begin of play binds it; binding again changes nothing.
+  void BindSafeArea();
   /// The match runs: the safe area starts to shrink.
   void StartBattle();
 
@@ -106,6 +114,10 @@ class CombatEnvironment : public engine::Component {
 
  private:
   void ApplyRandomTint();
+  void OnPawnLeftArea(engine::Collider2D& collider);
+  void OnPawnEnteredArea(engine::Collider2D& collider);
+  /// The arena hears when the pickup is taken (OnItemPickup), once however often it is asked.
+  void Subscribe(PickupItem* pickup);
   void CollectSpawnPoints();
   void CollectEffectPickups();
 };

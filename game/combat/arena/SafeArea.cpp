@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/LayerMask.h"
+#include "game/combat/hud/ICombatAlerts.h"
 
 namespace QV {
 
@@ -54,6 +55,10 @@ void SafeArea::ApplyScale() {
 
 void SafeArea::OnDisable() {
   if (engine::GameObject* alert = DangerZoneAlert.Get()) alert->SetActive(false);
+  if (bAlertShown_) {
+    bAlertShown_ = false;
+    ICombatAlerts::Current().ShowDangerAlert(false);
+  }
 }
 
 SafeArea::Occupant SafeArea::ClassifyCollider(const engine::Collider2D& collider) const {
@@ -101,6 +106,10 @@ void SafeArea::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void SafeArea::SetDangerAlert(bool bShow) {
+  // The HUD hears every change (shown only while the human player is out); the alert object, when
+  // the scene has one, follows.
+  bAlertShown_ = bShow;
+  ICombatAlerts::Current().ShowDangerAlert(bShow);
   if (!DangerZoneAlert && AlertSource) DangerZoneAlert = engine::Ref<engine::GameObject>(AlertSource());
   engine::GameObject* alert = DangerZoneAlert.Get();
   if (alert == nullptr) return;

@@ -71,7 +71,8 @@ class SafeArea : public engine::Component {
   /// Whether this collider has left the area and not come back.
   bool IsOutside(const engine::Collider2D& collider) const;
   size_t OutsideCount() const;
-  /// Shows or hides the danger alert (for the human player only: see Occupant).
+  /// Shows or hides the danger alert (for the human player only: see Occupant): through the HUD's
+  /// ICombatAlerts, and on DangerZoneAlert when there is one.
   void SetDangerAlert(bool bShow);
 
  protected:
@@ -88,6 +89,7 @@ class SafeArea : public engine::Component {
   void ApplyScale();
 
   bool bCollapsing = false;
+  bool bAlertShown_ = false;
   std::vector<engine::Ref<engine::Collider2D>> outside_;
 };
 

@@ -3,6 +3,7 @@
 // reused. The effects controller activates it, keeps it while it has time left, ticks it once a
 // second when the record asks, lets it react to the pawn's death and undoes it on removal.
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -20,6 +21,9 @@ class EffectBase {
   bool bTicking = false;
   float DurationLeft = 0.0f;
   float OverallDuration = 1.0f;
+  /// Whom the effect's hit-point changes name as their cause; unset, the pawn's own player. -1 is
+  /// nobody (the safe area's damage: a death by it has no killer).
+  std::optional<int> InstigatorID;
 
   virtual ~EffectBase() = default;
 

@@ -54,7 +54,7 @@ void EffectDeltaHP::Tick() {
 void EffectDeltaHP::Apply() {
   if (!Owner || !Owner->Health || Data == nullptr) return;
   const int change = ChangeFor(*Data, Owner->Health->MaxHP);
-  if (change != 0) Owner->Health->DeltaHP(change, Owner->FCPlayer.UID);
+  if (change != 0) Owner->Health->DeltaHP(change, InstigatorID.value_or(Owner->FCPlayer.UID));
 }
 
 // ---- SPEED_MF

@@ -60,6 +60,18 @@ const Damage kDamages[] = {
        c.AllSkills->OnEnable();
      },
      "AllSkills.MINES"},
+    {"AnOpponentSkillMissing",
+     [](QV::Configs& c) {
+       std::erase_if(c.AllSkills->Skills, [](const QV::FSkill& s) { return s.UID == "INSTANT_RELOADING"; });
+       c.AllSkills->OnEnable();
+     },
+     "the opponents' skill 'INSTANT_RELOADING' is missing"},
+    {"TheExperiencePickupsEffectMissing",
+     [](QV::Configs& c) {
+       std::erase_if(c.AllEffects->Data, [](const QV::FEffect& e) { return e.UID == "XP_SMALL"; });
+       c.AllEffects->OnEnable();
+     },
+     "the battle's effect 'XP_SMALL' is missing"},
     {"AZeroSpeedMultiplier",
      [](QV::Configs& c) {
        QV::FEffect e;

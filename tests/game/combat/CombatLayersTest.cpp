@@ -24,6 +24,7 @@ const PairCase kPairs[] = {
     {"ZonesActOnHitPoints", L::Zone, L::Health, true},
     {"TheSafeAreaActsOnHitPoints", L::SafeArea, L::Health, true},
     {"PerceptionSeesPawns", L::Perception, L::Movable, true},
+    {"PerceptionSeesPickups", L::Perception, L::Pickup, true},
     {"PadsSeePawns", L::Pad, L::Movable, true},
     {"AProjectileNeverMeetsAPushTrigger", L::Projectile, L::Movable, false},
     {"AProjectileNeverMeetsTheSafeArea", L::Projectile, L::SafeArea, false},
@@ -63,7 +64,8 @@ TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
   QV::ProjectilesSO projectiles;
   projectiles.AllProjectiles.push_back(QV::FProjectile{"Bolt", -3.0f, 10.0f, 5.0f, 0.0f, ""});
   engine::AssetRegistry& registry = engine::AssetRegistry::Of(tw.World());
-  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 3 + 9 + 1);
+  // The pawn, explosion, mine and experience pickup, nine visual effects, one projectile.
+  EXPECT_EQ(QV::CombatTemplates::Register(registry, &projectiles), 4 + 9 + 1);
   engine::GameObject* bolt = registry.Instantiate("Combat/Projectiles/Bolt");
   ASSERT_NE(bolt, nullptr);
   EXPECT_EQ(bolt->GetComponent<QV::CombatProjectile>()->UID, "Bolt");
@@ -73,6 +75,7 @@ TEST(CombatTemplatesTest, EveryTemplateIsRegisteredUnderItsAddress) {
   EXPECT_NE(pawn->GetComponent<QV::CombatPawn>(), nullptr);
   EXPECT_NE(registry.Instantiate("Combat/Mine"), nullptr);
   EXPECT_NE(registry.Instantiate("Combat/VFX/DamageHPVisual"), nullptr);
+  EXPECT_NE(registry.Instantiate(QV::CombatTemplates::kExperiencePickup), nullptr);
 }
 
 }  // namespace

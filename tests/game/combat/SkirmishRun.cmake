@@ -1,0 +1,40 @@
+# The Skirmish scene as a user runs it. With a bot and with an idle player: two runs of one seed
+# succeed, end with one pawn left, print the same line and log no error. Then twenty seeds in a
+# row all end with one pawn left, each within a bounded scene time at a coarse step.
+function(skirmish_run seed player opponents out_line)
+  execute_process(COMMAND "${QUORVEL}" --headless --scene Skirmish --seed ${seed} --opponents ${opponents}
+                          --player ${player} --seconds 300 --step 0.0333333 --data-dir "${DATA_DIR}"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "seed ${seed}, player ${player}: the run failed (${rc}):\n${out}\n${err}")
+  endif()
+  if(err MATCHES "\\[(error|ERROR)\\]")
+    message(FATAL_ERROR "seed ${seed}, player ${player}: the run logged an error:\n${err}")
+  endif()
+  string(REGEX MATCH "Skirmish over:[^\n]*" line "${out}")
+  if(NOT line MATCHES "is the last one standing at [0-9.]+ s")
+    message(FATAL_ERROR "seed ${seed}, player ${player}: not one pawn left:\n${out}")
+  endif()
+  set(${out_line} "${line}" PARENT_SCOPE)
+endfunction()
+
+foreach(player bot idle)
+  skirmish_run(7 ${player} 3 first)
+  skirmish_run(7 ${player} 3 second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "player ${player}: one seed gave two outcomes:\n${first}\n${second}")
+  endif()
+  message(STATUS "${player}: ${first}")
+endforeach()
+
+foreach(seed RANGE 1 20)
+  math(EXPR odd "${seed} % 2")
+  if(odd)
+    set(player bot)
+  else()
+    set(player idle)
+  endif()
+  math(EXPR opponents "1 + ${seed} % 5")
+  skirmish_run(${seed} ${player} ${opponents} line)
+endforeach()
+message(STATUS "twenty seeds ended with one pawn left")

@@ -58,11 +58,11 @@ void CombatGameMode::Start() { StartRoutine(StartRoutine_()); }
 
 engine::Routine CombatGameMode::StartRoutine_() {
   // The settings and catalogues come from the registry, which may still be reading its files.
-  auto registryReady = [] { return Configs::Get() == nullptr || !Configs::Get()->IsLoading(); };
-  if (!registryReady()) co_await engine::WaitUntil{registryReady};
+  while (Configs::Get() != nullptr && Configs::Get()->IsLoading()) co_await engine::NextFrame{};
   // The arena of a battle scene is read from its file and built a few frames in.
-  if (auto* loader = GetWorld().FindObjectOfType<ArenaSceneLoader>(true)) {
-    co_await engine::WaitUntil{[loader = engine::Ref<ArenaSceneLoader>(loader)] { return !loader || loader->IsDone(); }};
+  if (auto* found = GetWorld().FindObjectOfType<ArenaSceneLoader>(true)) {
+    const engine::Ref<ArenaSceneLoader> loader(found);
+    while (loader && !loader->IsDone()) co_await engine::NextFrame{};
     if (GetWorld().FindObjectOfType<CombatEnvironment>(true) == nullptr) {
       Fail("The battle scene has no arena");
       co_return;

@@ -250,7 +250,9 @@ engine::Routine CombatInitialization::LoadPlayerHighTexture(std::string SkinUID)
 }
 
 float CombatInitialization::DamageMF(float Damage, float BaseDamage, std::string_view What) {
-  if (!(BaseDamage > 0.0f) || !std::isfinite(BaseDamage)) {
+  // Damages are hit-point changes, so both are usually negative; only a zero base (an unknown
+  // projectile) cannot be divided by.
+  if (BaseDamage == 0.0f || !std::isfinite(BaseDamage)) {
     engine::Log::Warning("CombatInitialization: " + std::string(What) + " has no base damage; its damage multiplier is 1");
     return 1.0f;
   }
@@ -270,7 +272,9 @@ std::vector<FGun> CombatInitialization::GetGunData(const Davud::FMech& Mech) {
     const FGun* data = part.GetGunData();
     if (data == nullptr) continue;
     FGun gun = *data;
-    gun.DamageMF = DamageMF(part.GetDamage(), part.GetBaseDamage(), "gun part '" + part.UID + "'");
+    const std::string what = "gun part '" + part.UID + "' (gun '" + gun.ID + "', shot '" +
+                             (gun.Shots.empty() ? std::string() : gun.Shots.front().BulletUID) + "')";
+    gun.DamageMF = DamageMF(part.GetDamage(), part.GetBaseDamage(), what);
     guns.push_back(std::move(gun));
   }
   return guns;

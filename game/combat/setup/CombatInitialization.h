@@ -81,8 +81,8 @@ class CombatInitialization : public engine::Component {
   /// How many skin texture loads set-up has started (each name is loaded once).
   int SkinLoads() const { return skinLoads_; }
 
-  /// A gun part's damage multiplier: damage / base damage; 1, with a warning, for a base damage
-  /// that is not above 0 (an unknown projectile) or a result that is not finite.
+  /// A gun part's damage multiplier: damage / base damage; 1, with a warning, for a base damage of
+  /// 0 (an unknown projectile) or a result that is not finite.
   static float DamageMF(float Damage, float BaseDamage, std::string_view What);
   /// The gun data of the mech's left, top and right guns, in this order, each with its DamageMF.
   static std::vector<FGun> GetGunData(const Davud::FMech& Mech);

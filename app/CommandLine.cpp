@@ -82,6 +82,37 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.Scene = v;
+    } else if (name == "--mode") {
+      if (!value(v) || (v != "quick" && v != "arcade")) return fail("--mode takes quick or arcade");
+      o.Mode = v;
+    } else if (name == "--stage") {
+      uint32_t stage = 0;
+      if (!value(v) || !ParseUint32(v, stage) || stage < 1 || stage > 1000) {
+        return fail("--stage takes a stage number from 1 to 1000");
+      }
+      o.Stage = static_cast<int>(stage);
+    } else if (name == "--hud-policy") {
+      if (!value(v)) return fail("--hud-policy needs a value");
+      const std::string policy = v.rfind("revive=", 0) == 0 ? v.substr(7) : v;
+      if (policy != "decline" && policy != "pay" && policy != "ad") {
+        return fail("--hud-policy takes revive=decline, revive=pay or revive=ad, not '" + v + "'");
+      }
+      o.HudPolicy = policy;
+    } else if (name == "--player") {
+      if (!value(v) || (v != "idle" && v != "bot")) return fail("--player takes idle or bot");
+      o.Player = v;
+    } else if (name == "--leave-after") {
+      double s = 0;
+      if (!value(v) || !ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
+        return fail("--leave-after takes battle seconds above 0 and at most 86400");
+      }
+      o.LeaveAfter = s;
+    } else if (name == "--battle-timeout") {
+      double s = 0;
+      if (!value(v) || !ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
+        return fail("--battle-timeout takes seconds above 0 and at most 86400");
+      }
+      o.BattleTimeout = s;
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.Screenshot = v;
@@ -96,6 +127,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--help]\n"
+         "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad]\n"
+         "               [--player idle|bot] [--leave-after S] [--battle-timeout S]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -106,7 +139,15 @@ std::string UsageText() {
          "  --assets DIR    the game's data folder (default: the source tree's assets/)\n"
          "  --screenshot F  write a window run's last frame to F as PNG\n"
          "  --report FILE   at the end of the run, write the scene, shown panels, inventory, box\n"
-         "                  slots, tasks and stored records there as JSON\n";
+         "                  slots, tasks and stored records there as JSON\n"
+         "  --mode M        a battle run: play the first battle of mode M (quick or arcade) to its\n"
+         "                  end and back, then print a result line (mode, result, place, kills,\n"
+         "                  duration, reward, hash of the stored records and the result)\n"
+         "  --stage N       the arcade stage of a battle run (default 1)\n"
+         "  --hud-policy P  how the revive offer is answered: revive=decline (default), pay, ad\n"
+         "  --player P      who plays: idle (default) or bot\n"
+         "  --leave-after S leave the battle through the settings exit after S battle seconds\n"
+         "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n";
 }
 
 }  // namespace qvapp

@@ -22,6 +22,13 @@ struct Options {
   std::string AssetsDir;  // empty: the assets folder of the source tree
   std::string Report;     // empty: no report; else the JSON file written at the end of the run
   bool Help = false;
+  // A battle run: play the first battle of this mode to its end ("quick" or "arcade"); empty: none.
+  std::string Mode;
+  int Stage = 1;            // the arcade stage a battle run asks for
+  std::string HudPolicy = "decline";  // how the headless display answers the revive offer: decline, pay, ad
+  std::string Player = "idle";        // who plays the human side: idle or bot
+  double LeaveAfter = 0.0;  // above 0: leave through the settings exit this many battle seconds in
+  double BattleTimeout = 600.0;  // a battle run fails when its battle has not ended after this long
 };
 
 struct ParseResult {

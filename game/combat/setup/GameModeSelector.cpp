@@ -62,11 +62,11 @@ engine::Routine GameModeSelector::LoadGameMode(ECombatMode Mode, ECombatSubMode 
   }
   // Without a game mode the scene would sit under its overlay for ever.
   engine::Log::Error(std::string(kNoGameMode) + name, this);
+  if (CombatGameMode::OnAnyCombatFailed) CombatGameMode::OnAnyCombatFailed(std::string(kNoGameMode) + name);
   if (QVGameInstance::Exist()) {
     QVGameInstance::I()->LoadLobby();
   } else {
     engine::Log::Error("GameModeSelector: no game to go back to; this battle scene cannot be played", this);
-    if (CombatGameMode::OnAnyCombatFailed) CombatGameMode::OnAnyCombatFailed(std::string(kNoGameMode) + name);
   }
 }
 

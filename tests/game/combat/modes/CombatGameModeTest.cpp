@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/CombatTestSupport.h"
+#include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
@@ -397,6 +398,59 @@ TEST_F(CombatGameModeTest, ABattleWithoutThePlayerIsAnError) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(rig.tw.Log().Count(CombatGameMode::kNoPlayer, engine::LogLevel::Error), 1);
   for (CombatPawnController* c : controllers) EXPECT_FALSE(c->bActive);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- opponents still to come
+
+class ReusedOpponent : public CombatGameModeTest {
+ protected:
+  /// An arena whose only respawn point stands at (50, 50).
+  QV::CombatEnvironment* MakeArena(bool bWithPoint) {
+    auto* env = engine::GameObject::Create("Arena")->AddComponent<QV::CombatEnvironment>();
+    if (bWithPoint) {
+      engine::GameObject* point = engine::GameObject::Create("Respawn");
+      point->GetTransform().SetPosition(glm::vec3(50.0f, 50.0f, 0.0f));
+      env->SpawnPoints.emplace_back(point);
+      env->SafeSpawnPoints = env->SpawnPoints;
+    }
+    return env;
+  }
+};
+
+TEST_F(ReusedOpponent, ComesBackAtARespawnPointUnderANewNameWithItsUIDAndKills) {
+  settings.ActiveMaxPlayers = {4, 6};
+  QV::CombatEnvironment* env = MakeArena(true);
+  StartBattle(3);
+  gm->Env = env;
+  KillAndPlayOut(2, 1);  // opponent 1 now has a kill; opponent 2 comes back as the fifth player
+  ASSERT_EQ(gm->CState.ActiveMaxPlayers.x, 5);
+  ASSERT_EQ(gm->CState.ToSpawnAmount(), 1);
+  CombatPawn* pawn = Pawn(1);
+  const std::string oldName = pawn->FCPlayer.HeroName;
+  KillAndPlayOut(1, 0);
+  ASSERT_TRUE(pawn->Live()) << "the same pawn, reused";
+  EXPECT_EQ(pawn->FCPlayer.UID, 1);
+  EXPECT_NE(pawn->FCPlayer.HeroName, oldName);
+  EXPECT_FLOAT_EQ(pawn->GetTransform().Position().x, 50.0f);
+  EXPECT_EQ(gm->CState.ActiveMaxPlayers.x, 6);
+  EXPECT_EQ(gm->CState.ToSpawnAmount(), 0);
+  EXPECT_EQ(gm->CState.CStatistics.Find(1)->Kills, 1);
+  EXPECT_TRUE(gm->CState.bRunning);
+}
+
+TEST_F(ReusedOpponent, WithoutARespawnPointIsRemovedAndThePlayerToComeIsUsedUp) {
+  settings.ActiveMaxPlayers = {4, 6};
+  StartBattle(3);
+  gm->Env = MakeArena(false);
+  KillAndPlayOut(1, 0);
+  EXPECT_EQ(rig.tw.Log().Count(CombatGameMode::kNoSafeSpawn), 1);
+  EXPECT_EQ(Controller(1), nullptr);
+  EXPECT_EQ(gm->CState.ToSpawnAmount(), 1);
+  EXPECT_EQ(gm->CState.RemainedPlayersCount(), 4);
 }
 
 }  // namespace

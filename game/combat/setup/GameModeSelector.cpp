@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/Utils.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/modes/CombatGameMode.h"
@@ -66,7 +67,9 @@ engine::Routine GameModeSelector::LoadGameMode(ECombatMode Mode, ECombatSubMode 
   if (QVGameInstance::Exist()) {
     QVGameInstance::I()->LoadLobby();
   } else {
+    // No lobby to go back to: at least the scene is not left dark under the overlay.
     engine::Log::Error("GameModeSelector: no game to go back to; this battle scene cannot be played", this);
+    if (auto* overlay = GetWorld().FindObjectOfType<HBPlugin::UILoaderBetween>(true)) overlay->Hide(nullptr, false);
   }
 }
 

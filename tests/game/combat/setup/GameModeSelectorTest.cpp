@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
+#include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/Utils.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
@@ -109,6 +110,18 @@ TEST_F(GameModeSelectorTest, AMissingGameModeTemplateSaysWhichAndFailsTheBattle)
   EXPECT_FALSE(QV::CombatGameMode::Exist());
   EXPECT_EQ(tw.Log().Count("Unable to load Game Mode: BP_QuickMatch", engine::LogLevel::Error), 1);
   EXPECT_EQ(failure, "Unable to load Game Mode: BP_QuickMatch") << "a runner learns the battle cannot be held";
+}
+
+TEST_F(GameModeSelectorTest, WithoutAGameToGoBackToTheOverlayIsLiftedAtLeast) {
+  engine::GameObject* loader = engine::GameObject::Create("Loader");
+  auto* overlay = loader->AddComponent<HBPlugin::UILoaderBetween>();
+  overlay->Show(nullptr, true);
+  tw.AdvanceSeconds(1.0);
+  ASSERT_TRUE(loader->ActiveSelf());
+  Assets().ForceFailure(GameModeSelector::TemplateAddress("BP_QuickMatch"), "test");
+  Run();
+  tw.AdvanceSeconds(1.0);
+  EXPECT_FALSE(loader->ActiveSelf()) << "the scene is not left under the overlay";
 }
 
 }  // namespace

@@ -98,6 +98,34 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--arena") {
       if (!value(v) || v.empty()) return fail("--arena needs an arena name");
       o.Arena = v;
+    } else if (name == "--mode") {
+      if (!value(v) || (v != "quick" && v != "arcade")) return fail("--mode takes quick or arcade");
+      o.Mode = v;
+    } else if (name == "--stage") {
+      uint32_t stage = 0;
+      if (!value(v) || !ParseUint32(v, stage) || stage < 1 || stage > 1000) {
+        return fail("--stage takes a stage number from 1 to 1000");
+      }
+      o.Stage = static_cast<int>(stage);
+    } else if (name == "--hud-policy") {
+      if (!value(v)) return fail("--hud-policy needs a value");
+      const std::string policy = v.rfind("revive=", 0) == 0 ? v.substr(7) : v;
+      if (policy != "decline" && policy != "pay" && policy != "ad") {
+        return fail("--hud-policy takes revive=decline, revive=pay or revive=ad, not '" + v + "'");
+      }
+      o.HudPolicy = policy;
+    } else if (name == "--leave-after") {
+      double s = 0;
+      if (!value(v) || !ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
+        return fail("--leave-after takes battle seconds above 0 and at most 86400");
+      }
+      o.LeaveAfter = s;
+    } else if (name == "--battle-timeout") {
+      double s = 0;
+      if (!value(v) || !ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
+        return fail("--battle-timeout takes seconds above 0 and at most 86400");
+      }
+      o.BattleTimeout = s;
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.Screenshot = v;
@@ -112,7 +140,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
-         "               [--opponents K] [--player bot|idle] [--arena NAME] [--help]\n"
+         "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad]\n"
+         "               [--player idle|bot] [--leave-after S] [--battle-timeout S]\n"
+         "               [--opponents K] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
          "  --seed N        seed of the random source (default: from the clock)\n"
@@ -126,8 +156,17 @@ std::string UsageText() {
          "                  slots, tasks and stored records there as JSON\n"
          "  --bot           the player bot plays the human's pawn in battle (CombatLab, arenas)\n"
          "  --opponents K   the Skirmish scene's opponents, 1 to 15 (default 3)\n"
-         "  --player P      who plays your pawn in the Skirmish: bot (default) or idle (stands still)\n"
-         "  --arena NAME    the Skirmish scene's arena (default Arena_01)\n";
+         "  --arena NAME    the Skirmish scene's arena (default Arena_01)\n"
+
+         "  --mode M        a battle run: play the first battle of mode M (quick or arcade) to its\n"
+         "                  end and back, then print a result line (mode, result, place, kills,\n"
+         "                  duration, reward, hash of the stored records and the result)\n"
+         "  --stage N       the arcade stage of a battle run (default 1)\n"
+         "  --hud-policy P  how the revive offer is answered: revive=decline (default), pay, ad\n"
+         "  --player P      who plays your pawn: bot or idle (stands still); a battle run's default\n"
+         "                  is idle, the Skirmish scene's bot"
+         "  --leave-after S leave the battle through the settings exit after S battle seconds\n"
+         "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n";
 }
 
 }  // namespace qvapp

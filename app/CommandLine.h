@@ -23,11 +23,18 @@ struct Options {
   std::string Report;     // empty: no report; else the JSON file written at the end of the run
   bool Bot = false;       // the player bot plays the human's pawn in battle
   bool Help = false;
-  // The "Skirmish" scene: how many opponents, who plays the human's pawn ("bot" or "idle"), and
-  // in which arena.
+  // Who plays the human's pawn: "bot" or "idle"; empty: the scene's default (a battle run: idle,
+  // the Skirmish scene: bot). `--bot` is the same as "bot".
+  std::string Player;
+  // The "Skirmish" scene: how many opponents and in which arena.
   int Opponents = 3;
-  std::string Player = "bot";
   std::string Arena = "Arena_01";
+  // A battle run: play the first battle of this mode to its end ("quick" or "arcade"); empty: none.
+  std::string Mode;
+  int Stage = 1;            // the arcade stage a battle run asks for
+  std::string HudPolicy = "decline";  // how the headless display answers the revive offer: decline, pay, ad
+  double LeaveAfter = 0.0;  // above 0: leave through the settings exit this many battle seconds in
+  double BattleTimeout = 600.0;  // a battle run fails when its battle has not ended after this long
 };
 
 struct ParseResult {

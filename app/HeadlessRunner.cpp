@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/BattleRun.h"
 #include "app/SandboxScene.h"
 #include "app/ShowcaseScene.h"
 #include "engine/assets/AssetRegistry.h"
@@ -161,6 +162,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   engine::Random::InitState(seed);
   engine::Input::Reset();
 
+  // A battle run sets the mode choice before the game reads it.
+  std::optional<BattleRun> battle;
+  if (!options.Mode.empty()) {
+    battle.emplace(options);
+    battle->Begin();
+  }
+
   engine::World world;
   engine::ScriptActions actions(world, steppedClock);
   player.SetActionHandler(actions.Handler());
@@ -195,11 +203,16 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   }
   if (options.Bot) QV::PlayerBot::AttachToHuman(world);
 
-  const auto frames = static_cast<uint64_t>(std::ceil(options.Seconds / static_cast<double>(options.Step) - 1e-9));
-  const LoopResult looped = loop ? loop(world, frames) : LoopResult{};
+  // A battle run lasts until its battle is over (within the watchdog's bound) unless --seconds says.
+  const double seconds = battle && !options.SecondsGiven ? options.BattleTimeout + 1.0 : options.Seconds;
+  const auto frames = static_cast<uint64_t>(std::ceil(seconds / static_cast<double>(options.Step) - 1e-9));
+  const LoopResult looped = loop && !battle ? loop(world, frames) : LoopResult{};
   if (!looped.Ran) {
-    // A skirmish ends the run as soon as it is decided.
-    for (uint64_t i = 0; i < frames && !QV::IsSkirmishOver(world); ++i) world.Step(options.Step);
+    // A skirmish ends the run as soon as it is decided; a battle run when its battle is over.
+    for (uint64_t i = 0; i < frames && !QV::IsSkirmishOver(world); ++i) {
+      world.Step(options.Step);
+      if (battle && !battle->AfterFrame(world)) break;
+    }
   }
 
   // A count that reached the top (or was edited there) stays there.
@@ -234,8 +247,9 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
                 world.Clock().UnscaledTime, seed, world.ObjectCount(), playerAt, engine::Prefs::GetInt(kRunCountKey, 0),
                 taps, saved ? "" : " (preferences not saved)");
   out << summary << "\n";
+  const int battleCode = battle ? battle->Finish(world, out, err) : 0;
   if (!saved || !reported) return 1;
-  return looped.ExitCode;
+  return battleCode != 0 ? battleCode : looped.ExitCode;
 }
 
 }  // namespace qvapp

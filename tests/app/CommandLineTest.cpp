@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleRun.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/SandboxScene.h"
@@ -230,3 +231,75 @@ TEST_F(HeadlessRunTest, BadScriptAndUnknownSceneAreErrors) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, BattleRunOptions) {
+  const auto plain = qvapp::ParseCommandLine({});
+  ASSERT_TRUE(plain.Parsed);
+  EXPECT_TRUE(plain.Parsed->Mode.empty()) << "no battle run unless asked for";
+  EXPECT_EQ(plain.Parsed->HudPolicy, "decline");
+  EXPECT_EQ(plain.Parsed->Player, "idle");
+
+  const auto run = qvapp::ParseCommandLine({"--mode", "arcade", "--stage=3", "--hud-policy", "revive=ad", "--player",
+                                            "bot", "--leave-after", "4.5", "--battle-timeout=90"});
+  ASSERT_TRUE(run.Parsed) << run.Error;
+  EXPECT_EQ(run.Parsed->Mode, "arcade");
+  EXPECT_EQ(run.Parsed->Stage, 3);
+  EXPECT_EQ(run.Parsed->HudPolicy, "ad");
+  EXPECT_EQ(run.Parsed->Player, "bot");
+  EXPECT_DOUBLE_EQ(run.Parsed->LeaveAfter, 4.5);
+  EXPECT_DOUBLE_EQ(run.Parsed->BattleTimeout, 90.0);
+  EXPECT_EQ(qvapp::ParseCommandLine({"--hud-policy", "pay"}).Parsed->HudPolicy, "pay") << "the short form";
+
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } bad[] = {
+      {{"--mode", "boss"}, "--mode takes quick or arcade"},
+      {{"--mode"}, "--mode takes quick or arcade"},
+      {{"--stage", "0"}, "--stage takes"},
+      {{"--stage", "x"}, "--stage takes"},
+      {{"--hud-policy", "revive=maybe"}, "--hud-policy takes"},
+      {{"--hud-policy", "skip=pay"}, "--hud-policy takes"},
+      {{"--player", "human"}, "--player takes idle or bot"},
+      {{"--leave-after", "0"}, "--leave-after takes"},
+      {{"--battle-timeout", "inf"}, "--battle-timeout takes"},
+  };
+  for (const auto& c : bad) {
+    const auto r = qvapp::ParseCommandLine(c.args);
+    EXPECT_FALSE(r.Parsed) << c.args[0];
+    EXPECT_NE(r.Error.find(c.reason), std::string::npos) << r.Error;
+  }
+}
+
+TEST_F(HeadlessRunTest, ABattleRunOfASceneOnItsOwnEndsWithOneResultLineAndTheSameForTheSameSeed) {
+  qvapp::Options o;
+  o.Seed = 4;
+  o.SeedGiven = true;
+  o.Scene = "Arena_03";
+  o.Mode = "quick";
+  o.LeaveAfter = 2.0;
+  o.BattleTimeout = 60.0;
+  std::string lines[2];
+  for (std::string& line : lines) {
+    std::filesystem::remove_all(dir / "data");
+    ASSERT_EQ(Run(o), 0) << err.str();
+    const std::string text = out.str();
+    const size_t at = text.find("quorvel: battle QUICK_MATCH LOSE place 100 kills 0 duration 2.");
+    ASSERT_NE(at, std::string::npos) << text;
+    line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find(" hash "), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+}
+
+TEST_F(HeadlessRunTest, ABattleThatDoesNotEndFailsTheRunWithTheWatchdog) {
+  qvapp::Options o;
+  o.Seed = 4;
+  o.SeedGiven = true;
+  o.Scene = "Arena_01";
+  o.Mode = "quick";
+  o.BattleTimeout = 10.0;
+  EXPECT_EQ(Run(o), qvapp::BattleRun::kWatchdog);
+  EXPECT_NE(err.str().find("watchdog: the battle did not end within 10 s"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("quorvel: battle "), std::string::npos);
+}

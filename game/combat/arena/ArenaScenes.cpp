@@ -10,16 +10,20 @@
 #include "game/combat/arena/ArenaBuilder.h"
 #include "game/combat/arena/ArenaData.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/setup/GameModeSelector.h"
 
 namespace QV {
 
 std::string ArenaAddress(std::string_view sceneName) { return "arenas/" + std::string(sceneName); }
 
-void RegisterArenaScenes(engine::World& world) {
+void RegisterArenaScenes(engine::World& world, ArenaSceneContent content) {
   for (std::string_view name : kArenaSceneNames) {
-    world.RegisterScene(std::string(name), [scene = std::string(name)](engine::World&) {
+    world.RegisterScene(std::string(name), [scene = std::string(name), content](engine::World&) {
       engine::GameObject* object = engine::GameObject::Create("ArenaLoader");
       object->AddComponent<ArenaSceneLoader>()->Load(ArenaAddress(scene));
+      if (content == ArenaSceneContent::Battle) {
+        engine::GameObject::Create("GameModeSelector")->AddComponent<GameModeSelector>();
+      }
     });
   }
 }

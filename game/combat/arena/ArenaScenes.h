@@ -29,8 +29,12 @@ inline constexpr std::array<std::string_view, 6> kArenaSceneNames = {"Arena_01",
 /// The asset address of an arena's file: "arenas/<scene name>".
 std::string ArenaAddress(std::string_view sceneName);
 
+/// What an arena scene holds besides its arena: nothing (the arena alone, to look at or test), or
+/// a GameModeSelector that brings in the selected mode's game mode and so holds the battle.
+enum class ArenaSceneContent { ArenaOnly, Battle };
+
 /// Registers the six arena scenes in `world`.
-void RegisterArenaScenes(engine::World& world);
+void RegisterArenaScenes(engine::World& world, ArenaSceneContent content = ArenaSceneContent::ArenaOnly);
 
 class ArenaSceneLoader : public engine::Component {
  public:

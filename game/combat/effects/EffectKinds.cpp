@@ -8,6 +8,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "framework/pool/TheObjectPool.h"
+#include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/health/ApplyEffectTrigger.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/health/SpawnObjectOnTrigger.h"
@@ -101,6 +102,8 @@ bool EffectRangeMF::Activate(CombatPawn* OwnerToSet) {
     Owner->FirePower->UpdateGunsRange(RangeMF);
     if (Owner->AimingVisuals) Owner->AimingVisuals->UpdateSpriteLength(Owner->FirePower.Get());
   }
+  // The battle's camera widens with the human player's range (the game mode ignores others).
+  if (CombatGameMode::Exist()) CombatGameMode::I()->CameraFOVMF(RangeMF, Owner.Get());
   return true;
 }
 
@@ -109,6 +112,7 @@ bool EffectRangeMF::OnRemove() {
     Owner->FirePower->UpdateGunsRange(1.0f / RangeMF);
     if (Owner->AimingVisuals) Owner->AimingVisuals->UpdateSpriteLength(Owner->FirePower.Get());
   }
+  if (CombatGameMode::Exist()) CombatGameMode::I()->CameraFOVMF(1.0f / RangeMF, Owner.Get());
   return true;
 }
 

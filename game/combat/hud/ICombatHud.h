@@ -1,17 +1,35 @@
 #pragma once
-// What the battle asks of its heads-up display: floating damage numbers, the hurt vignette and the
-// human player's skill choice. The in-battle screens implement it; until they are installed, and
-// in headless runs and tests, a stand-in answers by a fixed policy.
+// What the battle asks of its heads-up display: floating damage numbers, the hurt vignette, the
+// human player's skill choice, the start and end of the match, the kill feed, the revive offer and
+// the end screens. The in-battle screens implement it; until they are installed, and in headless
+// runs and tests, a stand-in answers by a fixed policy.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "framework/items/Item.h"
+#include "game/core/config/ECombatMode.h"
+#include "game/core/profile/CombatResult.h"
+
 namespace QV {
 
+class CombatPawn;
 class CombatPawnController;
+class CombatState;
+struct FCombatPlayer;
 struct FSkill;
+
+/// A revive offer: the price, and what to call when the player took it or turned it down. The
+/// display calls `CanAccept` before it charges anything and drops the offer when it says no.
+struct ReviveOffer {
+  HBPlugin::Item Cost;
+  std::function<bool()> CanAccept;
+  std::function<void()> OnSuccess;
+  std::function<void()> OnExit;
+};
 
 class ICombatHud {
  public:
@@ -23,24 +41,76 @@ class ICombatHud {
   /// The index of the chosen skill in `Offer`, or -1 to leave the choice owed.
   virtual int ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) = 0;
 
+  /// Set-up has completed: the match clock shows 0 from now on.
+  virtual void OnCombatInitComplete(const CombatState& State) = 0;
+  /// A death while the battle runs, for the kill feed: the victim, the killer's pawn (null when
+  /// there is none) and the killer's UID (below 0 or the victim's own: no killer).
+  virtual void HandleKill(const CombatState& State, const FCombatPlayer& Victim, const CombatPawn* KillerPawn,
+                          int KillerUID) = 0;
+  /// Opens the revive offer. Later exactly one of OnSuccess or OnExit is called, unless the
+  /// battle closes the offer first (CloseRevivePanel), after which neither is.
+  virtual void ShowRevivePanel(ReviveOffer Offer) = 0;
+  /// Closes an open offer without an answer; nothing when none is open.
+  virtual void CloseRevivePanel() = 0;
+  /// The battle has ended: the end screens open with the result. The end screen sends
+  /// "combat_end" and, when the player leaves, asks the game mode to go home (OnHomeClick).
+  virtual void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) = 0;
+
   /// The installed display, or the headless stand-in when none is installed.
   static ICombatHud& Current();
   /// Installs a display (null puts the stand-in back). The caller keeps it alive while installed.
   static void Install(ICombatHud* Hud);
 };
 
-/// Answers without a screen: takes the first skill offered and counts what it was asked to show.
+/// Answers without a screen: takes the first skill offered, counts what it was asked to show, and
+/// answers the revive offer and the end screen a frame later or more, by policy, on a small
+/// helper object of the current scene (so answers die with the battle's scene).
 class HeadlessCombatHud : public ICombatHud {
  public:
+  enum class ERevivePolicy { Decline, Pay, Ad };
+
+  /// How the revive offer is answered: turned down; paid through the profile's inventory (turned
+  /// down when it cannot pay); or a rewarded advertisement with the placement "revive" (turned
+  /// down when none shows or it is not watched to the end).
+  ERevivePolicy RevivePolicy = ERevivePolicy::Decline;
+  /// Seconds (unscaled) the end screen stays before the player leaves for home.
+  float EndScreenSeconds = 3.0f;
+
   int DamageNumbers = 0;
   int HurtVignettes = 0;
   int SkillChoices = 0;
   /// The last damage number shown.
   int LastDelta = 0;
+  int Kills = 0;
+  int RevivesOffered = 0;
+  int RevivesAccepted = 0;
+  int EndScreens = 0;
+
+  /// The process-wide stand-in (what Current gives while nothing is installed).
+  static HeadlessCombatHud& StandIn();
+  /// "decline", "pay" or "ad"; false for anything else.
+  static bool ParseRevivePolicy(const std::string& Text, ERevivePolicy& Out);
 
   void ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) override;
   void ShowHurtVignette(float Seconds) override;
   int ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) override;
+  void OnCombatInitComplete(const CombatState& State) override;
+  void HandleKill(const CombatState& State, const FCombatPlayer& Victim, const CombatPawn* KillerPawn,
+                  int KillerUID) override;
+  void ShowRevivePanel(ReviveOffer Offer) override;
+  void CloseRevivePanel() override;
+  void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
+
+  /// Whether a revive offer is open (asked, not yet answered or closed).
+  bool IsReviveOpen() const { return offerId_ != 0; }
+
+ private:
+  void AnswerRevive(unsigned Id);
+  void Finish(unsigned Id, bool bSuccess);
+
+  ReviveOffer offer_;
+  unsigned offerId_ = 0;
+  unsigned nextId_ = 1;
 };
 
 }  // namespace QV

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/audio/Audio.h"
 #include "framework/utils/VibroController.h"
+#include "game/combat/modes/CombatGameMode.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/app/QVUtils.h"
 
@@ -83,8 +84,11 @@ void SettingsPanel::OnPrivacyClick() {
 }
 
 void SettingsPanel::OnExitClick() {
-  // The battle's game mode leaves the match here once the battle exists.
-  engine::Log::Info("SettingsPanel: no battle game mode to leave", this);
+  if (CombatGameMode::Exist()) {
+    CombatGameMode::I()->Settings_Exit();
+  } else {
+    engine::Log::Info("SettingsPanel: no battle game mode to leave", this);
+  }
   Close();
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/profile/User.h"
 
+#include <cmath>
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -223,8 +225,17 @@ void User::CombatEnd_UpdateStats(const CombatResult& Result) {
 
 void User::UpdateAveragePerfomance(float NewVal, int Total) {
   if (Total <= 0) return;
-  const float average = GetStat(Stats::AvPerfomance);
-  UpdateStat(Stats::AvPerfomance, average + (NewVal - average) / static_cast<float>(Total), true);
+  // The average sets the quick match's opponents; a value that is not a number would stay in it
+  // for good. A stored average that is not finite starts again from this battle.
+  float average = GetStat(Stats::AvPerfomance);
+  if (!std::isfinite(average)) average = 0.0f;
+  if (!std::isfinite(NewVal)) {
+    engine::Log::Warning("User: a battle's performance is not a number; the average is kept");
+    UpdateStat(Stats::AvPerfomance, average, true);
+    return;
+  }
+  const float updated = average + (NewVal - average) / static_cast<float>(Total);
+  UpdateStat(Stats::AvPerfomance, std::isfinite(updated) ? updated : NewVal, true);
 }
 
 void User::SetLeagueConfig() {

@@ -62,7 +62,8 @@ class User : public engine::Component, public IPlayerRecord {
   /// The end-of-match statistics by the selected mode, then the whole data is saved. The day's
   /// quick-match counter starts again at the first quick match of a new UTC day.
   void CombatEnd_UpdateStats(const CombatResult& Result);
-  /// For Total > 0: "AvPerfomance" moves to a + (NewVal - a) / Total.
+  /// For Total > 0: "AvPerfomance" moves to a + (NewVal - a) / Total. Never stores a value that
+  /// is not finite: a non-finite NewVal keeps the average, a non-finite stored one counts as 0.
   void UpdateAveragePerfomance(float NewVal, int Total);
   /// The first league whose range holds the rating becomes the rating track; none leaves it.
   void SetLeagueConfig();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -10,7 +12,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "framework/utils/VibroController.h"
+#include "game/combat/modes/QuickMatchGameMode.h"
 #include "game/core/app/QVGameInstance.h"
+#include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -89,6 +93,24 @@ TEST_F(SettingsPanelTest, ExitWithoutABattleOnlyCloses) {
   Open("Arena_1");
   panel_->OnExitClick();
   EXPECT_TRUE(tw_.Log().Contains("no battle game mode to leave"));
+}
+
+TEST_F(SettingsPanelTest, ExitInABattleLeavesItAsALoss) {
+  Open("Arena_1");
+  QV::QuickMatchCombatSettingsSO settings;
+  auto* gm = engine::GameObject::Create("GameMode")->AddComponent<QV::QuickMatchGameMode>();
+  gm->CSettings = &settings;
+  ASSERT_TRUE(tw_.StepUntil([&] { return gm->HasBegun(); }, 10));
+  gm->CState.bRunning = true;  // the battle runs (its participants do not matter here)
+  std::vector<QV::CombatResult> results;
+  gm->EventOnCombatEnded.Add(gm, "test", [&](const QV::CombatResult& r) { results.push_back(r); });
+  panel_->OnExitClick();
+  EXPECT_FALSE(gm->CState.bRunning);
+  tw_.AdvanceSeconds(1.3);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Result, QV::CombatResult::EResult::LOSE);
+  EXPECT_EQ(results[0].PlayerStats.Place, 100);
+  EXPECT_FALSE(tw_.Log().Contains("no battle game mode to leave"));
 }
 
 }  // namespace

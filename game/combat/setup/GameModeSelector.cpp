@@ -1,0 +1,92 @@
+#include "game/combat/setup/GameModeSelector.h"
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "framework/ui/UILoaderBetween.h"
+#include "framework/utils/Utils.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/modes/QuickMatchGameMode.h"
+#include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/setup/CombatInitialization.h"
+#include "game/core/app/QVGameInstance.h"
+#include "game/core/config/Configs.h"
+
+namespace QV {
+
+std::string GameModeSelector::TemplateName(ECombatMode Mode, ECombatSubMode SubMode) {
+  switch (Mode) {
+    case ECombatMode::QUICK_MATCH: return "BP_QuickMatch";
+    case ECombatMode::ARCADE: return SubMode == ECombatSubMode::BOSS ? "BP_ArcadeBoss" : "BP_Arcade";
+    case ECombatMode::BOSS_DUEL: return "BP_BossDuel";
+    case ECombatMode::TBA: break;
+  }
+  return "BP_Combat";
+}
+
+void GameModeSelector::Start() { StartRoutine(Run()); }
+
+engine::Routine GameModeSelector::Run() {
+  if (!Configs::Exist()) co_await LoadRegistry();
+  if (CombatGameMode::Exist()) {
+    bDone_ = true;
+    co_return;
+  }
+  co_await LoadGameMode(QVGameInstance::GetSelectedGameMode(), QVGameInstance::GetCombatSubMode());
+  bDone_ = true;
+}
+
+engine::Routine GameModeSelector::LoadRegistry() {
+  engine::AssetRegistry& registry = engine::AssetRegistry::Of(GetWorld());
+  auto handle = registry.LoadAsync<engine::Template>(HBPlugin::Utils::ConfigsTemplateAddress);
+  co_await handle;
+  if (const engine::Template* tpl = handle.Result()) {
+    registry.Instantiate(*tpl);
+  } else {
+    engine::Log::Error(kNoRegistry, this);
+  }
+}
+
+engine::Routine GameModeSelector::LoadGameMode(ECombatMode Mode, ECombatSubMode SubMode) {
+  const std::string name = TemplateName(Mode, SubMode);
+  if (name == "BP_Combat") engine::Log::Warning(kDefaultInUse, this);
+  chosen_ = name;
+  engine::AssetRegistry& registry = engine::AssetRegistry::Of(GetWorld());
+  auto handle = registry.LoadAsync<engine::Template>(TemplateAddress(name));
+  co_await handle;
+  if (const engine::Template* tpl = handle.Result()) {
+    registry.Instantiate(*tpl);
+    co_return;
+  }
+  // Without a game mode the scene would sit under its overlay for ever.
+  engine::Log::Error(std::string(kNoGameMode) + name, this);
+  if (CombatGameMode::OnAnyCombatFailed) CombatGameMode::OnAnyCombatFailed(std::string(kNoGameMode) + name);
+  if (QVGameInstance::Exist()) {
+    QVGameInstance::I()->LoadLobby();
+  } else {
+    // No lobby to go back to: at least the scene is not left dark under the overlay.
+    engine::Log::Error("GameModeSelector: no game to go back to; this battle scene cannot be played", this);
+    if (auto* overlay = GetWorld().FindObjectOfType<HBPlugin::UILoaderBetween>(true)) overlay->Hide(nullptr, false);
+  }
+}
+
+void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
+  // The human player's and the opponents' controllers: plain controllers for now. The real ones
+  // take these two builders' places.
+  Registry.RegisterTemplate(CombatInitialization::kPlayerControllerAddress,
+                            [](engine::GameObject& root) { root.AddComponent<CombatPawnController>(); });
+  Registry.RegisterTemplate(CombatInitialization::kAIControllerAddress,
+                            [](engine::GameObject& root) { root.AddComponent<CombatPawnController>(); });
+  Registry.RegisterTemplate(CombatInitialization::kPawnAddress, CombatTemplates::Pawn("BP_CombatPawn").Build);
+  Registry.RegisterTemplate(CombatInitialization::kAIAgentAddress, [](engine::GameObject&) {});
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_QuickMatch"), [](engine::GameObject& root) {
+    root.AddComponent<QuickMatchGameMode>();
+  });
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Combat"),
+                            [](engine::GameObject& root) { root.AddComponent<CombatGameMode>(); });
+}
+
+}  // namespace QV

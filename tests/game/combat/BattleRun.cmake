@@ -1,0 +1,48 @@
+# The first battle from a fresh data folder, twice with one seed: the terms are accepted, a quick
+# match is played until the player leaves through the settings exit, and the run comes home to
+# the lobby. Both runs must print the same result line and hash; the decoded records afterwards
+# hold the reward, the battle statistics, and the analytics file both battle events.
+foreach(run 1 2)
+  set(dir "${WORK_DIR}/run${run}")
+  file(REMOVE_RECURSE "${dir}")
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND "${QUORVEL}" --headless --seed 5 --data-dir "${dir}/data" --script "${SCRIPT}"
+                          --mode quick --player idle --hud-policy ${POLICY} --leave-after 6 --battle-timeout 120
+                          --report "${dir}/report.json"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")
+  endif()
+  string(REGEX MATCH "battle QUICK_MATCH LOSE place 100 kills 0 duration 6\\.[0-9][0-9] s reward \\[[^]\n]*\\] hash [0-9a-f]+" line${run} "${out}")
+  if(line${run} STREQUAL "")
+    message(FATAL_ERROR "run ${run} printed no result line:\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "headless run of scene 'Lobby'")
+    message(FATAL_ERROR "run ${run} did not come home to the lobby:\n${out}")
+  endif()
+  file(READ "${dir}/data/analytics.jsonl" analytics)
+  foreach(event combat_start combat_end)
+    if(NOT analytics MATCHES "\"${event}\"")
+      message(FATAL_ERROR "run ${run}: no ${event} in the analytics file:\n${analytics}")
+    endif()
+  endforeach()
+  file(READ "${dir}/report.json" report)
+  string(JSON battles GET "${report}" Records UserData StatsData Data TotalBattles)
+  string(JSON quick GET "${report}" Records UserData StatsData Data QMTotalBattles)
+  if(NOT battles EQUAL 1 OR NOT quick EQUAL 1)
+    message(FATAL_ERROR "run ${run}: the statistics do not count the battle (${battles}, ${quick})")
+  endif()
+  # The reward of a lost battle with no kills is its rating share; it is in the stored inventory.
+  string(REGEX MATCH "Resource:RATING=([0-9]+)" reward "${line${run}}")
+  if(reward STREQUAL "")
+    message(FATAL_ERROR "run ${run}: no rating in the reward: ${line${run}}")
+  endif()
+  string(JSON rating GET "${report}" Records Inventory Data Resource RATING Amount)
+  if(NOT rating EQUAL CMAKE_MATCH_1)
+    message(FATAL_ERROR "run ${run}: the stored rating ${rating} is not the reward's ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT line1 STREQUAL line2)
+  message(FATAL_ERROR "the runs differ:\n${line1}\n${line2}")
+endif()
+message(STATUS "${line1}")

@@ -19,6 +19,7 @@
 #include "game/combat_hud/CombatPawnOverlays.h"
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/KillStreak.h"
+#include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIAutoFireToggle.h"
@@ -31,6 +32,7 @@
 #include "game/combat_hud/UISkillButton.h"
 #include "game/combat_hud/UISkillSelect.h"
 #include "game/lobby/LobbyWidgets.h"
+#include "game/lobby/UIResView.h"
 
 namespace QV {
 
@@ -268,6 +270,25 @@ CombatHud* CombatHudBuilder::Build() {
   chooser->ActiveSkills = R(bar);
   chooser->CollectButtons();
   ui->SkillSelect = R(chooser);
+
+  engine::GameObject* reviveObject = W::Element("RevivePanel", root, {0, 0}, {1, 1});
+  auto* revive = reviveObject->AddComponent<RevivePanel>();
+  revive->Background = R(W::Dimmer("Background", reviveObject, 0.0f)->GetComponent<engine::Image>());
+  engine::GameObject* inner = W::Element("Inner", reviveObject, {0.3f, 0.2f}, {0.7f, 0.85f});
+  revive->InnerCGroup = R(inner->AddComponent<engine::CanvasGroup>());
+  revive->ScalableRect = R(&engine::RectTransform::Of(*inner));
+  inner->AddComponent<engine::Image>()->SetColor({0.1f, 0.12f, 0.18f, 1.0f});
+  W::Label("Title", inner, {0.05f, 0.85f}, {0.95f, 0.97f}, "SID_REVIVE");
+  revive->TimerLabel = R(W::Label("Timer", inner, {0.4f, 0.6f}, {0.6f, 0.8f}));
+  revive->OwnedHardLabel = R(W::Label("Owned", inner, {0.05f, 0.45f}, {0.95f, 0.55f}));
+  revive->PayHardButton = R(W::Button("Pay", inner, {0.08f, 0.2f}, {0.48f, 0.38f}));
+  auto* cost = revive->PayHardButton->Owner().AddComponent<UIResView>();
+  cost->ResAmount = R(revive->PayHardButton->Owner().FindChild("Label")->GetComponent<engine::Text>());
+  revive->HardCostView = R(cost);
+  revive->AdsButton = R(W::Button("Ads", inner, {0.52f, 0.2f}, {0.92f, 0.38f}, "SID_REVIVE_AD"));
+  revive->CloseB = R(W::Button("Close", inner, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_NO_THANKS"));
+  reviveObject->SetActive(false);
+  ui->RevivePanelRef = R(revive);
 
   auto* hud = root->AddComponent<CombatHud>();
   hud->Root = R(ui);

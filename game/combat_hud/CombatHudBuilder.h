@@ -6,6 +6,7 @@
 //   CombatHUD/InCombat/Overlay/FireButton0, FireButton1, AutoFire
 //   CombatHUD/InCombat/Overlay/Skills/Skill0 .. Skill2        (shown once given a skill)
 //   CombatHUD/SkillSelect/Cards/Card0/Face .. Card2/Face      (the cards of an offer)
+//   CombatHUD/RevivePanel/Inner/Pay, Ads, Close, Timer             (the revive offer)
 //   CombatHUD/PawnOverlays/Overlay_<player UID>
 //   CombatHUD/InCombat/Feed/FeedEntry(Clone)[i], Clock, Kills, Left, Streak
 

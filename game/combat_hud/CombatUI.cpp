@@ -1,6 +1,7 @@
 #include "game/combat_hud/CombatUI.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "framework/utils/TimerFormat.h"
@@ -8,6 +9,7 @@
 #include "game/combat/state/CombatState.h"
 #include "game/combat/state/FCombatPlayer.h"
 #include "game/combat_hud/KillStreak.h"
+#include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UICombatEvents.h"
 
 namespace QV {
@@ -47,6 +49,23 @@ void CombatUI::RefreshStats(const CombatState& CState) {
     if (const CombatPlayerStatistics* player = CState.CStatistics.Find(0)) kills->SetText(std::to_string(player->Kills));
   }
   if (engine::Text* left = LeftStatLabel.Get()) left->SetText(std::to_string(CState.RemainedPlayersCount()));
+}
+
+void CombatUI::ShowRevivePanel(const HBPlugin::Item& Cost, std::function<void()> ReviveCallback,
+                               std::function<void()> ExitCallback) {
+  HideCombatUI();
+  RevivePanel* panel = RevivePanelRef.Get();
+  if (panel == nullptr) {
+    // Nothing to offer with: the player gives up at once rather than waiting for ever.
+    engine::Log::Error("CombatUI: no revive panel", this);
+    ShowCombatUI();
+    if (ExitCallback) ExitCallback();
+    return;
+  }
+  engine::Ref<CombatUI> self(this);
+  panel->Init(Cost, std::move(ReviveCallback), std::move(ExitCallback), [self] {
+    if (CombatUI* ui = self.Get()) ui->ShowCombatUI();
+  });
 }
 
 void CombatUI::HideCombatUI() {

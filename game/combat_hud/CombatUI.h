@@ -4,6 +4,7 @@
 // the revive offer and the end of the match. Other HUD parts reach its sub-views through its
 // fields.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "framework/items/Item.h"
 
 namespace engine {
 class Canvas;
@@ -25,6 +27,7 @@ namespace QV {
 class CombatPawn;
 class CombatState;
 class KillStreak;
+class RevivePanel;
 class UIActiveSkills;
 class UICombatEvents;
 class UIFireButton;
@@ -54,6 +57,7 @@ class CombatUI : public engine::Component {
   engine::Ref<UIActiveSkills> ActiveSkills;
   engine::Ref<UILvlProgress> LvlProgress;
   engine::Ref<UISkillSelect> SkillSelect;
+  engine::Ref<RevivePanel> RevivePanelRef;
 
   /// Set-up is complete: the clock restarts from 00:00 and the corner shows the state.
   void OnCombatInitComplete(const CombatState& CState);
@@ -64,6 +68,10 @@ class CombatUI : public engine::Component {
   void AddStreakEventEntry(CombatPawn* Hero, const std::string& Text, const glm::vec4& Colour);
   /// The player's kills (unchanged without the player's record) and the players left.
   void RefreshStats(const CombatState& CState);
+  /// The player's pawn died and may revive: the controls hide and the offer opens; they come
+  /// back as the offer starts to close. Exactly one of the two callbacks runs.
+  void ShowRevivePanel(const HBPlugin::Item& Cost, std::function<void()> ReviveCallback,
+                       std::function<void()> ExitCallback);
   /// Hides the controls layer: no taps, alpha 0.
   void HideCombatUI();
   /// Shows the controls layer again: taps, alpha 1.

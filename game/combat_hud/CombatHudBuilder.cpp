@@ -23,11 +23,14 @@
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIAutoFireToggle.h"
+#include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UICombatEventEntry.h"
 #include "game/combat_hud/UICombatEvents.h"
 #include "game/combat_hud/UICombatPawn.h"
 #include "game/combat_hud/UIFireButton.h"
 #include "game/combat_hud/UILvlProgress.h"
+#include "game/combat_hud/UIMiniBadge.h"
+#include "game/combat_hud/UIMiniChest.h"
 #include "game/combat_hud/UIRoulette.h"
 #include "game/combat_hud/UISkillButton.h"
 #include "game/combat_hud/UISkillSelect.h"
@@ -289,6 +292,45 @@ CombatHud* CombatHudBuilder::Build() {
   revive->CloseB = R(W::Button("Close", inner, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_NO_THANKS"));
   reviveObject->SetActive(false);
   ui->RevivePanelRef = R(revive);
+
+  engine::GameObject* endObject = W::Element("CombatEnd", root, {0, 0}, {1, 1});
+  auto* end = endObject->AddComponent<UICombatEnd>();
+  endObject->AddComponent<engine::Image>()->SetColor({0.05f, 0.06f, 0.1f, 0.95f});
+  end->KillsText = R(W::Label("Kills", endObject, {0.2f, 0.75f}, {0.4f, 0.85f}));
+  end->PlaceStat = R(W::Label("Place", endObject, {0.4f, 0.75f}, {0.6f, 0.85f}));
+  end->TimeText = R(W::Label("Time", endObject, {0.6f, 0.75f}, {0.8f, 0.85f}));
+  engine::GameObject* track = W::Element("Chests", endObject, {0.15f, 0.5f}, {0.85f, 0.6f});
+  engine::RectTransform::Of(*track).SetPivot({0.0f, 0.5f});
+  end->ChestsParent = R(track);
+  end->UIMiniChestTemplate = engine::Template{"Combat/HUD/MiniChest", "MiniChest", [](engine::GameObject& chestRoot) {
+                                                engine::RectTransform& rect = engine::RectTransform::Of(chestRoot);
+                                                rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+                                                rect.SetSizeDelta({90.0f, 90.0f});
+                                                auto* chest = chestRoot.AddComponent<UIMiniChest>();
+                                                chest->BoxImage = R(Picture("Box", &chestRoot, {0, 0}, {1, 1}));
+                                                engine::GameObject* glow = &Picture("Glow", &chestRoot, {-0.2f, -0.2f},
+                                                                                    {1.2f, 1.2f}, {1, 0.9f, 0.4f, 0.6f})
+                                                                                ->Owner();
+                                                glow->SetActive(false);
+                                                chest->Glow = R(glow);
+                                              }};
+  engine::GameObject* full = &W::Label("FullSlots", endObject, {0.3f, 0.4f}, {0.7f, 0.47f}, "SID_SLOTS_FULL")->Owner();
+  full->SetActive(false);
+  end->FullSlotsGO = R(full);
+  engine::GameObject* badges = W::Element("Badges", endObject, {0.3f, 0.62f}, {0.7f, 0.72f});
+  end->BadgesParent = R(badges);
+  end->BadgesPositions = {{-180.0f, 0.0f, 0.0f}, {-60.0f, 0.0f, 0.0f}, {60.0f, 0.0f, 0.0f}, {180.0f, 0.0f, 0.0f}};
+  end->UIMiniBadgeTemplate = engine::Template{"Combat/HUD/MiniBadge", "MiniBadge", [](engine::GameObject& badgeRoot) {
+                                                engine::RectTransform& rect = engine::RectTransform::Of(badgeRoot);
+                                                rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                                                rect.SetSizeDelta({100.0f, 100.0f});
+                                                auto* badge = badgeRoot.AddComponent<UIMiniBadge>();
+                                                badge->MainImage = R(Picture("Image", &badgeRoot, {0, 0}, {1, 1}));
+                                              }};
+  end->DoubleRewardButton = R(W::Button("Double", endObject, {0.3f, 0.2f}, {0.48f, 0.3f}, "SID_DOUBLE_REWARD"));
+  end->HomeButton = R(W::Button("Home", endObject, {0.52f, 0.2f}, {0.7f, 0.3f}, "SID_HOME"));
+  endObject->SetActive(false);
+  ui->UICombatEndRef = R(end);
 
   auto* hud = root->AddComponent<CombatHud>();
   hud->Root = R(ui);

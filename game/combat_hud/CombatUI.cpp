@@ -10,6 +10,7 @@
 #include "game/combat/state/FCombatPlayer.h"
 #include "game/combat_hud/KillStreak.h"
 #include "game/combat_hud/RevivePanel.h"
+#include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UICombatEvents.h"
 
 namespace QV {
@@ -82,6 +83,12 @@ void CombatUI::ShowCombatUI() {
     group->SetBlocksRaycasts(true);
     group->SetAlpha(1.0f);
   }
+}
+
+void CombatUI::OnCombatEnd(const CombatResult& Result, ECombatMode Mode, float ElapsedSeconds,
+                          std::vector<HBPlugin::AProgress::Level> PerfLevels) {
+  if (UICombatEnd* end = UICombatEndRef.Get()) end->Init(Result, Mode, ElapsedSeconds, std::move(PerfLevels));
+  OnCombatEnd();
 }
 
 void CombatUI::OnCombatEnd() {

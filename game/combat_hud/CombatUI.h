@@ -14,6 +14,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "framework/items/Item.h"
+#include "framework/progress/AProgress.h"
+#include "game/core/config/ECombatMode.h"
 
 namespace engine {
 class Canvas;
@@ -28,11 +30,13 @@ class CombatPawn;
 class CombatState;
 class KillStreak;
 class RevivePanel;
+class UICombatEnd;
 class UIActiveSkills;
 class UICombatEvents;
 class UIFireButton;
 class UILvlProgress;
 class UISkillSelect;
+struct CombatResult;
 struct FCombatPlayer;
 
 class CombatUI : public engine::Component {
@@ -58,6 +62,7 @@ class CombatUI : public engine::Component {
   engine::Ref<UILvlProgress> LvlProgress;
   engine::Ref<UISkillSelect> SkillSelect;
   engine::Ref<RevivePanel> RevivePanelRef;
+  engine::Ref<UICombatEnd> UICombatEndRef;
 
   /// Set-up is complete: the clock restarts from 00:00 and the corner shows the state.
   void OnCombatInitComplete(const CombatState& CState);
@@ -78,6 +83,10 @@ class CombatUI : public engine::Component {
   void ShowCombatUI();
   /// The match is over: the fight's views go and the clock stops.
   void OnCombatEnd();
+  /// The match is over (the reward already in the inventory): the end screen opens for the
+  /// result, then the fight's views go and the clock stops.
+  void OnCombatEnd(const CombatResult& Result, ECombatMode Mode, float ElapsedSeconds,
+                   std::vector<HBPlugin::AProgress::Level> PerfLevels);
 
   engine::Canvas* ScreenSpaceCanvas() const { return SSCanvas.Get(); }
   bool IsClockRunning() const { return static_cast<bool>(clock_); }

@@ -55,6 +55,11 @@ glm::vec4 RevivePanel::TimerColor(int SecondsLeft) const {
 
 void RevivePanel::Init(const HBPlugin::Item& Cost, std::function<void()> ReviveCallbackToSet,
                        std::function<void()> ExitCallbackToSet, std::function<void()> OverlayCallbackToSet) {
+  if (IsClosing()) {
+    pending_ = Offer{Cost, std::move(ReviveCallbackToSet), std::move(ExitCallbackToSet),
+                     std::move(OverlayCallbackToSet)};
+    return;
+  }
   if (engine::CanvasGroup* inner = InnerCGroup.Get()) inner->SetAlpha(1.0f);
   Show();
   if (!ReviveCost || ReviveCost->Amount == 0) ReviveCost = Cost;
@@ -184,6 +189,14 @@ void RevivePanel::OnCloseStart() {
     const std::function<void()> overlay = OverlayCallback;
     overlay();
   }
+}
+
+void RevivePanel::OnCloseFinish() {
+  PopupPanel::OnCloseFinish();
+  if (!pending_) return;
+  Offer next = std::move(*pending_);
+  pending_.reset();
+  Init(next.Cost, std::move(next.Revive), std::move(next.Exit), std::move(next.Overlay));
 }
 
 void RevivePanel::OnDisable() {

@@ -6,7 +6,9 @@
 // and shown again for the next offer.
 //
 // An advertisement that cannot start (any answer but OK) gives the offer back as it was: the
-// buttons take taps again and the countdown goes on from where it stopped.
+// buttons take taps again and the countdown goes on from where it stopped. An offer made while
+// the last one is still closing opens once that close has finished (the close would otherwise
+// switch the new offer off half-way and nothing would ever answer it).
 
 #include <array>
 #include <functional>
@@ -71,8 +73,15 @@ class RevivePanel : public HBPlugin::PopupPanel {
   void Start() override;
   void OnDisable() override;
   void OnCloseStart() override;
+  void OnCloseFinish() override;
 
  private:
+  struct Offer {
+    HBPlugin::Item Cost;
+    std::function<void()> Revive;
+    std::function<void()> Exit;
+    std::function<void()> Overlay;
+  };
   engine::Routine Countdown();
   void StartCountdown();
   void SetButtons(bool bInteractable);
@@ -83,6 +92,8 @@ class RevivePanel : public HBPlugin::PopupPanel {
   Inventory* ResolveWallet() const;
   bool CanPay() const;
 
+  /// An offer that came while the last one was still closing; it opens when the close ends.
+  std::optional<Offer> pending_;
   bool bAnswered_ = true;
   bool bWaitingForAd_ = false;
   engine::RoutineHandle countdown_;

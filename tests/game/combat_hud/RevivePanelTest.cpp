@@ -176,6 +176,22 @@ TEST(RevivePanelTest, AnAdvertisementThatCannotStartGivesTheOfferBackAndItStillE
   EXPECT_EQ(r.Revives, 0);
 }
 
+TEST(RevivePanelTest, AnOfferMadeWhileTheLastOneIsClosingOpensAfterItAndIsAnswered) {
+  ReviveRig r(100);
+  r.Offer();
+  ASSERT_TRUE(r.Driver().Press(kPay));
+  ASSERT_EQ(r.Revives, 1);
+  r.Rig->tw.AdvanceSeconds(0.1);
+  r.Offer();  // the revived pawn died again at once
+  r.Rig->tw.AdvanceSeconds(0.6);
+  EXPECT_TRUE(r.Driver().Find(HudPath("RevivePanel"))->ActiveSelf()) << "the second offer is open";
+  EXPECT_EQ(r.Driver().Label(kPay), "20");
+  EXPECT_FALSE(r.Rig->UI->OverlayGroup->Interactable()) << "the controls stay hidden for it";
+  r.Rig->tw.AdvanceSeconds(9.0);
+  EXPECT_EQ(r.Exits, 1) << "and its countdown ends it";
+  EXPECT_EQ(r.Revives, 1);
+}
+
 TEST(RevivePanelTest, TheCountdownColourFollowsThirdsOfTheTime) {
   QV::RevivePanel panel;
   const struct {

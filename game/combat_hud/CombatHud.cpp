@@ -32,6 +32,11 @@ void CombatHud::OnDisable() { Uninstall(); }
 void CombatHud::OnDestroy() {
   Uninstall();
   if (UISkillSelect* chooser = subscribed_.Get()) chooser->EventSkillSelected.Remove(this, &CombatHud::OnSkillSelected);
+  if (CombatUI* root = Root.Get()) {
+    if (UIActiveSkills* skills = root->ActiveSkills.Get()) {
+      skills->EventOnActiveSkillClick.Remove(this, &CombatHud::OnActiveSkillClick);
+    }
+  }
 }
 
 void CombatHud::Start() { PrepareLabels(nullptr); }
@@ -122,6 +127,17 @@ void CombatHud::BindPlayer(CombatPawn* Pawn) {
     button->Init(gun);
   }
   if (UILvlProgress* bar = root->LvlProgress.Get()) bar->Init(Pawn);
+  player_ = engine::Ref<CombatPawn>(Pawn);
+  if (UIActiveSkills* skills = root->ActiveSkills.Get()) {
+    skills->EventOnActiveSkillClick.Remove(this, &CombatHud::OnActiveSkillClick);
+    skills->EventOnActiveSkillClick.Add(this, &CombatHud::OnActiveSkillClick);
+  }
+}
+
+void CombatHud::OnActiveSkillClick(const std::string& SkillUID) {
+  CombatPawn* pawn = player_.Get();
+  if (pawn == nullptr || !pawn->Controller) return;
+  pawn->Controller->UseActiveSkill(std::string_view(SkillUID));
 }
 
 }  // namespace QV

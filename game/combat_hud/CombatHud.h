@@ -39,8 +39,10 @@ class CombatHud : public engine::Component, public ICombatHud {
   void ShowHurtVignette(float Seconds) override;
   int ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) override;
 
-  /// Points the controls' displays at the player's pawn: each fire button at the gun of its slot,
-  /// the level bar at the pawn's level track.
+  /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the
+  /// level bar the pawn's level track, and a tap on an active-skill button uses that skill
+  /// through the pawn's controller (which refuses a skill still cooling down, so a second use
+  /// wired elsewhere does nothing).
   void BindPlayer(CombatPawn* Pawn);
   /// The controller whose choice is owed, or null.
   CombatPawnController* ChoosingController() const { return chooser_.Get(); }
@@ -55,9 +57,12 @@ class CombatHud : public engine::Component, public ICombatHud {
   /// Gives every label of the pool its animation; the pool, or null without one.
   HBPlugin::GOPool* PrepareLabels(const glm::vec3* TakenAt);
   void OnSkillSelected(const FSkill& Chosen);
+  void OnActiveSkillClick(const std::string& SkillUID);
   void Uninstall();
 
   engine::Ref<CombatPawnController> chooser_;
+  /// The player's pawn the controls were pointed at.
+  engine::Ref<CombatPawn> player_;
   /// The catalogue records of the skills offered, by UID: the controller keeps pointers to them.
   std::map<std::string, const FSkill*, std::less<>> offered_;
   engine::Ref<UISkillSelect> subscribed_;

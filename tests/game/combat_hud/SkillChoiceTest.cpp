@@ -213,6 +213,24 @@ TEST(SkillChoiceTest, AnActiveSkillsCardFliesIntoItsNewBarButtonAndAPassiveOneUp
   EXPECT_LT(passiveFace->GetTransform().LocalScale().x, 0.05f);
 }
 
+TEST(SkillChoiceTest, AnActiveSkillTakenByATapIsUsedByATapOnItsBarButton) {
+  ChoiceRig rig({Skill("DASH", true)});
+  rig.Hud->BindPlayer(rig.Pawn);
+  const float speed = rig.Pawn->MoveComp->Speed;
+  ASSERT_EQ(rig.Pawn->Controller->AddXP(10, glm::vec3(0.0f)), 1);
+  EXPECT_EQ(rig.ShownCards(), std::vector<std::string>{"DASH"});
+  rig.tw.AdvanceSeconds(0.3);
+  ASSERT_TRUE(rig.Driver.Press(Face(0)));
+  ASSERT_EQ(rig.Human->ActiveSkills.size(), 1u);
+  const std::string button = HudPath("InCombat/Overlay/Skills/Skill0");
+  ASSERT_TRUE(rig.tw.StepUntil([&] { return rig.Driver.CanPress(button).Ok(); }, 30)) << rig.Driver.CanPress(button);
+  ASSERT_TRUE(rig.Driver.Press(button));
+  EXPECT_FALSE(rig.Human->IsActiveSkillReadyToUse("DASH")) << "used: cooling down";
+  rig.tw.Step();
+  EXPECT_FLOAT_EQ(rig.Pawn->MoveComp->Speed, speed * 1.1f) << "its effect acts on the pawn";
+  EXPECT_EQ(rig.Driver.Label(button + "/Timer"), "3");
+}
+
 TEST(SkillChoiceTest, WithoutAChooserTheDisplayAnswersAtOnce) {
   ChoiceRig rig(FourPassives());
   rig.Hud->SkillSelect = {};

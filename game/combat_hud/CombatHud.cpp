@@ -1,0 +1,143 @@
+#include "game/combat_hud/CombatHud.h"
+
+#include <glm/vector_relational.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "framework/pool/GOPool.h"
+#include "framework/pool/PoolObject.h"
+#include "framework/pool/TheObjectPool.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/weapons/CombatFirePower.h"
+#include "game/combat/weapons/CombatGun.h"
+#include "game/combat_hud/CombatUI.h"
+#include "game/combat_hud/DamageVisual.h"
+#include "game/combat_hud/UIActiveSkills.h"
+#include "game/combat_hud/UIFireButton.h"
+#include "game/combat_hud/UILvlProgress.h"
+#include "game/combat_hud/UISkillSelect.h"
+#include "game/core/config/Configs.h"
+
+namespace QV {
+
+void CombatHud::OnEnable() { ICombatHud::Install(this); }
+
+void CombatHud::Uninstall() {
+  if (&ICombatHud::Current() == static_cast<ICombatHud*>(this)) ICombatHud::Install(nullptr);
+}
+
+void CombatHud::OnDisable() { Uninstall(); }
+
+void CombatHud::OnDestroy() {
+  Uninstall();
+  if (UISkillSelect* chooser = subscribed_.Get()) chooser->EventSkillSelected.Remove(this, &CombatHud::OnSkillSelected);
+  if (CombatUI* root = Root.Get()) {
+    if (UIActiveSkills* skills = root->ActiveSkills.Get()) {
+      skills->EventOnActiveSkillClick.Remove(this, &CombatHud::OnActiveSkillClick);
+    }
+  }
+}
+
+void CombatHud::Start() { PrepareLabels(nullptr); }
+
+HBPlugin::GOPool* CombatHud::PrepareLabels(const glm::vec3* TakenAt) {
+  HBPlugin::TheObjectPool* manager = HBPlugin::TheObjectPool::I();
+  HBPlugin::GOPool* pool = manager != nullptr ? manager->FindPool(DamageVisual::kPoolTag) : nullptr;
+  if (pool == nullptr) return nullptr;
+  for (const engine::Ref<HBPlugin::PoolObject>& idle : pool->AvailableObjects) {
+    if (idle && idle->Owner().GetComponent<DamageVisual>() == nullptr) idle->Owner().AddComponent<DamageVisual>();
+  }
+  for (const engine::Ref<HBPlugin::PoolObject>& used : pool->ObjectsInUse) {
+    if (!used || used->Owner().GetComponent<DamageVisual>() != nullptr) continue;
+    // Out of the pool before the display knew it: it waits for a number only if it was just
+    // taken for this one.
+    const bool bJustTaken = TakenAt != nullptr && used->Owner().ActiveInHierarchy() &&
+                            glm::all(glm::equal(used->GetTransform().Position(), *TakenAt));
+    if (auto* visual = used->Owner().AddComponent<DamageVisual>()) visual->Adopt(bJustTaken);
+  }
+  return pool;
+}
+
+void CombatHud::ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) {
+  HBPlugin::GOPool* pool = PrepareLabels(&Position);
+  if (pool == nullptr) return;
+  // The health took a label just before asking (none when the spot is off screen).
+  DamageVisual* latest = nullptr;
+  for (const engine::Ref<HBPlugin::PoolObject>& used : pool->ObjectsInUse) {
+    if (!used) continue;
+    DamageVisual* visual = used->Owner().GetComponent<DamageVisual>();
+    if (visual == nullptr || !visual->IsWaitingForNumber()) continue;
+    if (latest == nullptr || visual->ActivationSerial() > latest->ActivationSerial()) latest = visual;
+  }
+  if (latest != nullptr) latest->Show(static_cast<float>(Delta), DirectionIndex);
+}
+
+void CombatHud::ShowHurtVignette(float Seconds) { EventOnHurtVignette.Raise(Seconds); }
+
+int CombatHud::ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) {
+  UISkillSelect* chooser = SkillSelect.Get();
+  if (chooser == nullptr) return Offer.empty() ? -1 : 0;
+  if (subscribed_.Get() != chooser) {
+    if (UISkillSelect* old = subscribed_.Get()) old->EventSkillSelected.Remove(this, &CombatHud::OnSkillSelected);
+    chooser->EventSkillSelected.Add(this, &CombatHud::OnSkillSelected);
+    subscribed_ = engine::Ref<UISkillSelect>(chooser);
+  }
+  // The battle hands its controllers over as read-only; they are scene components, and the
+  // choice is delivered to the same one later.
+  chooser_ = engine::Ref<CombatPawnController>(const_cast<CombatPawnController*>(&Controller));
+  std::vector<FSkill> cards;
+  for (const FSkill* skill : Offer) {
+    if (skill == nullptr) continue;
+    offered_[skill->UID] = skill;
+    cards.push_back(*skill);
+  }
+  chooser->Show(cards, Controller.UnselectedSkills);
+  return -1;
+}
+
+void CombatHud::OnSkillSelected(const FSkill& Chosen) {
+  CombatPawnController* controller = chooser_.Get();
+  if (controller == nullptr) return;
+  const auto found = offered_.find(Chosen.UID);
+  const FSkill* record = found != offered_.end() ? found->second : Configs::GetSkill(Chosen.UID);
+  if (record == nullptr) {
+    engine::Log::Error("CombatHud: the chosen skill is not in the catalogue: " + Chosen.UID, this);
+    return;
+  }
+  if (record->bActive) {
+    if (CombatUI* root = Root.Get()) {
+      if (UIActiveSkills* bar = root->ActiveSkills.Get()) bar->ActivateSkill(*record);
+    }
+  }
+  controller->OnSkillSelected(*record);
+}
+
+void CombatHud::BindPlayer(CombatPawn* Pawn) {
+  CombatUI* root = Root.Get();
+  if (root == nullptr) return;
+  for (const engine::Ref<UIFireButton>& button : root->FireButtons) {
+    if (!button) continue;
+    CombatGun* gun = nullptr;
+    if (Pawn != nullptr && Pawn->FirePower) {
+      const auto& guns = Pawn->FirePower->Guns;
+      const auto slot = static_cast<size_t>(button->ButtonIndex);
+      if (button->ButtonIndex >= 0 && slot < guns.size()) gun = guns[slot].Get();
+    }
+    button->Init(gun);
+  }
+  if (UILvlProgress* bar = root->LvlProgress.Get()) bar->Init(Pawn);
+  player_ = engine::Ref<CombatPawn>(Pawn);
+  if (UIActiveSkills* skills = root->ActiveSkills.Get()) {
+    skills->EventOnActiveSkillClick.Remove(this, &CombatHud::OnActiveSkillClick);
+    skills->EventOnActiveSkillClick.Add(this, &CombatHud::OnActiveSkillClick);
+  }
+}
+
+void CombatHud::OnActiveSkillClick(const std::string& SkillUID) {
+  CombatPawn* pawn = player_.Get();
+  if (pawn == nullptr || !pawn->Controller) return;
+  pawn->Controller->UseActiveSkill(std::string_view(SkillUID));
+}
+
+}  // namespace QV

@@ -1,0 +1,71 @@
+#pragma once
+// The battle's display as the battle sees it: floating damage numbers on the labels the pawns'
+// health takes from the pool, the hurt vignette handed on to whatever draws it, and the human
+// player's skill choice through the on-screen chooser. Installed while its object is active; the
+// headless stand-in answers otherwise.
+//
+// A skill choice is left owed when it is asked (-1) and delivered later through the controller's
+// OnSkillSelected, once a card is tapped; an active skill gets its bar button first, so the card
+// can fly into it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "game/combat/hud/ICombatHud.h"
+
+namespace HBPlugin {
+class GOPool;
+}
+
+namespace QV {
+
+class CombatPawn;
+class CombatPawnController;
+class CombatUI;
+class UISkillSelect;
+
+class CombatHud : public engine::Component, public ICombatHud {
+ public:
+  /// Raised with the seconds of every hurt vignette, for the screen effects.
+  engine::Event<float> EventOnHurtVignette;
+  engine::Ref<CombatUI> Root;
+  engine::Ref<UISkillSelect> SkillSelect;
+
+  void ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) override;
+  void ShowHurtVignette(float Seconds) override;
+  int ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) override;
+
+  /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the
+  /// level bar the pawn's level track, and a tap on an active-skill button uses that skill
+  /// through the pawn's controller (which refuses a skill still cooling down, so a second use
+  /// wired elsewhere does nothing).
+  void BindPlayer(CombatPawn* Pawn);
+  /// The controller whose choice is owed, or null.
+  CombatPawnController* ChoosingController() const { return chooser_.Get(); }
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  /// Gives every label of the pool its animation; the pool, or null without one.
+  HBPlugin::GOPool* PrepareLabels(const glm::vec3* TakenAt);
+  void OnSkillSelected(const FSkill& Chosen);
+  void OnActiveSkillClick(const std::string& SkillUID);
+  void Uninstall();
+
+  engine::Ref<CombatPawnController> chooser_;
+  /// The player's pawn the controls were pointed at.
+  engine::Ref<CombatPawn> player_;
+  /// The catalogue records of the skills offered, by UID: the controller keeps pointers to them.
+  std::map<std::string, const FSkill*, std::less<>> offered_;
+  engine::Ref<UISkillSelect> subscribed_;
+};
+
+}  // namespace QV

@@ -1,0 +1,173 @@
+#include "game/combat_hud/UICombatEnd.h"
+
+#include <cstdio>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Random.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/audio/Audio.h"
+#include "game/combat_hud/UIMiniBadge.h"
+#include "game/combat_hud/UIMiniChest.h"
+#include "game/core/ads/AdsManager.h"
+#include "game/core/app/QVGameInstance.h"
+#include "game/core/config/Assets.h"
+#include "game/core/profile/Stats.h"
+
+namespace QV {
+
+void UICombatEnd::Start() {
+  if (engine::Button* b = HomeButton.Get()) b->OnClick.Add(this, &UICombatEnd::OnHomeClick);
+  if (engine::Button* b = DoubleRewardButton.Get()) b->OnClick.Add(this, &UICombatEnd::OnDoubleRewardClick);
+}
+
+int UICombatEnd::LevelReached(const std::vector<PerfLevel>& Levels, float Perfomance) {
+  const int percent = engine::MathUtil::RoundToInt(Perfomance * 100.0f);
+  int reached = -1;
+  for (size_t i = 0; i < Levels.size(); ++i) {
+    if (Levels[i].Required <= percent) reached = static_cast<int>(i);
+  }
+  return reached;
+}
+
+std::string UICombatEnd::FormatTime(float Seconds) {
+  const long long total = Seconds > 0.0f ? static_cast<long long>(Seconds) : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", total / 60, total % 60);
+  return text;
+}
+
+void UICombatEnd::Init(const CombatResult& CResult, ECombatMode Mode, float ElapsedSeconds,
+                       std::vector<PerfLevel> Levels) {
+  Owner().SetActive(true);
+  bHomePressed_ = false;
+  bLeft_ = false;
+  if (engine::Text* kills = KillsText.Get()) kills->SetText(std::to_string(CResult.PlayerStats.Kills));
+  if (engine::Text* place = PlaceStat.Get()) place->SetText("#" + std::to_string(CResult.PlayerStats.Place));
+  Achieves = CResult.PlayerStats.Achievements.value_or(std::vector<std::string>{});
+
+  LootboxWonUID.clear();
+  LootboxIndex = -1;
+  bSlotsFull = false;
+  for (const HBPlugin::Item& item : CResult.Reward) {
+    if (item.Type != "LootBox") continue;
+    LootboxWonUID = item.UID;
+    LootboxIndex = item.MaxAmount;
+    bSlotsFull = LootboxIndex == -1;
+  }
+
+  if (HBPlugin::Audio* audio = HBPlugin::Audio::I()) audio->PlaySound("Win");
+  if (QVGameInstance::Exist()) {
+    const int average = engine::MathUtil::RoundToInt(QVGameInstance::GetStat(Stats::AvPerfomance));
+    QVGameInstance::SendCombatAnalytics(false, Mode, &CResult, average);
+  }
+
+  PerfRewards = std::move(Levels);
+  MakeChests();
+  if (engine::GameObject* full = FullSlotsGO.Get()) full->SetActive(bSlotsFull);
+  if (engine::Text* time = TimeText.Get()) time->SetText(FormatTime(ElapsedSeconds));
+  if (engine::Button* doubled = DoubleRewardButton.Get()) {
+    doubled->Owner().SetActive(QVGameInstance::Exist() &&
+                               Advorix::AdsManager::HasLoadedAd(Advorix::AdsManager::EAdType::REWARDED));
+    doubled->SetInteractable(true);
+  }
+}
+
+void UICombatEnd::MakeChests() {
+  for (const engine::Ref<UIMiniChest>& chest : chests_) {
+    if (chest) engine::Destroy(&chest->Owner());
+  }
+  chests_.clear();
+  chestOfLevel_.assign(PerfRewards.size(), {});
+  engine::GameObject* parent = ChestsParent.Get();
+  if (parent == nullptr || !UIMiniChestTemplate.Build) return;
+  const float width = engine::RectTransform::Of(*parent).GetRect().Width();
+  for (size_t i = 0; i < PerfRewards.size(); ++i) {
+    const PerfLevel& level = PerfRewards[i];
+    if (!level.Reward || level.Reward->Type.empty()) continue;
+    engine::GameObject* made = engine::AssetRegistry::Of(GetWorld()).Instantiate(UIMiniChestTemplate, parent);
+    UIMiniChest* chest = made != nullptr ? made->GetComponent<UIMiniChest>() : nullptr;
+    if (chest == nullptr) continue;
+    engine::Transform& t = made->GetTransform();
+    t.SetLocalPosition(glm::vec3(width * static_cast<float>(level.Required) / 100.0f, t.LocalPosition().y, 0.0f));
+    engine::Ref<engine::Image> box = chest->BoxImage;
+    Assets::LoadSpriteByName(
+        "LootBox", level.Reward->UID,
+        [box](std::shared_ptr<const engine::Sprite> sprite) {
+          if (engine::Image* image = box.Get(); image != nullptr && sprite) image->SetSprite(sprite);
+        },
+        chest);
+    chests_.emplace_back(chest);
+    chestOfLevel_[i] = engine::Ref<UIMiniChest>(chest);
+  }
+}
+
+void UICombatEnd::OnSliderComplete(float Perfomance) {
+  const int level = LevelReached(PerfRewards, Perfomance);
+  if (level >= 0 && static_cast<size_t>(level) < chestOfLevel_.size() && chestOfLevel_[static_cast<size_t>(level)]) {
+    UIMiniChestWon = chestOfLevel_[static_cast<size_t>(level)];
+    UIMiniChestWon->SetGlow();
+  }
+  InitBadges();
+}
+
+void UICombatEnd::InitBadges() {
+  engine::GameObject* parent = BadgesParent.Get();
+  if (parent == nullptr || !UIMiniBadgeTemplate.Build) return;
+  for (size_t i = 0; i < Achieves.size(); ++i) {
+    engine::GameObject* made = engine::AssetRegistry::Of(GetWorld()).Instantiate(UIMiniBadgeTemplate, parent);
+    UIMiniBadge* badge = made != nullptr ? made->GetComponent<UIMiniBadge>() : nullptr;
+    if (badge == nullptr) continue;
+    const glm::vec3 at = BadgesPositions.empty()
+                             ? glm::vec3(0.0f)
+                             : (i < BadgesPositions.size() ? BadgesPositions[i] : BadgesPositions[0]);
+    made->GetTransform().SetLocalPosition(at);
+    made->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, engine::Random::Range(-25.0f, 25.0f)));
+    badge->Show(Achieves[i], static_cast<int>(i));
+    badges_.emplace_back(badge);
+  }
+}
+
+void UICombatEnd::OnHomeClick() {
+  if (bHomePressed_) return;
+  bHomePressed_ = true;
+  engine::Ref<UICombatEnd> self(this);
+  const auto code = Advorix::AdsManager::ShowInter(
+      &Owner(),
+      [self](bool) {
+        if (UICombatEnd* screen = self.Get()) screen->Leave();
+      },
+      kHomePlacement);
+  if (code != Advorix::AdsManager::EResultCode::OK) Leave();
+}
+
+void UICombatEnd::Leave() {
+  if (bLeft_) return;
+  bLeft_ = true;
+  if (HomeCallback) HomeCallback();
+}
+
+void UICombatEnd::OnDoubleRewardClick() {
+  engine::Button* button = DoubleRewardButton.Get();
+  if (button == nullptr) return;
+  button->SetInteractable(false);
+  engine::Ref<UICombatEnd> self(this);
+  const auto code = Advorix::AdsManager::ShowRewarded(
+      &Owner(),
+      [self](bool bSuccess) {
+        UICombatEnd* screen = self.Get();
+        if (screen == nullptr) return;
+        if (engine::Button* b = screen->DoubleRewardButton.Get()) b->Owner().SetActive(false);
+        if (bSuccess) screen->EventOnDoubleRewardEarned.Raise();
+      },
+      kDoublePlacement);
+  if (code != Advorix::AdsManager::EResultCode::OK) button->SetInteractable(true);
+}
+
+}  // namespace QV

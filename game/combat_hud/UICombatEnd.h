@@ -1,0 +1,97 @@
+#pragma once
+// The screen at the end of a battle, won or lost: kills, place and time, a row of mini chests
+// along the reward track (one per performance level that gives a loot box), the chest of the
+// level reached glowing once the track has been run, the battle's badges, a doubled reward for a
+// rewarded advertisement, and the way home through an interstitial. Sends "combat_end" once per
+// opening.
+//
+// Home acts once: a second tap while the interstitial runs (or after leaving) does nothing.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "framework/progress/AProgress.h"
+#include "game/core/config/ECombatMode.h"
+#include "game/core/profile/CombatResult.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace QV {
+
+class UIMiniBadge;
+class UIMiniChest;
+
+class UICombatEnd : public engine::Component {
+ public:
+  using PerfLevel = HBPlugin::AProgress::Level;
+
+  static constexpr const char* kHomePlacement = "inter";
+  static constexpr const char* kDoublePlacement = "double_combat_reward";
+
+  engine::Ref<engine::Text> TimeText;
+  engine::Ref<engine::Text> KillsText;
+  engine::Ref<engine::Text> PlaceStat;
+  engine::Template UIMiniBadgeTemplate;
+  engine::Ref<engine::GameObject> BadgesParent;
+  std::vector<glm::vec3> BadgesPositions;
+  engine::Template UIMiniChestTemplate;
+  /// Parent of the mini chests; its width is the track's.
+  engine::Ref<engine::GameObject> ChestsParent;
+  engine::Ref<engine::GameObject> FullSlotsGO;
+  engine::Ref<engine::Button> DoubleRewardButton;
+  engine::Ref<engine::Button> HomeButton;
+  bool bSlotsFull = false;
+  std::vector<PerfLevel> PerfRewards;
+  std::string LootboxWonUID;
+  int LootboxIndex = -1;
+  engine::Ref<UIMiniChest> UIMiniChestWon;
+  std::vector<std::string> Achieves;
+  /// The game mode's way home.
+  std::function<void()> HomeCallback;
+  /// A doubled reward was earned by an advertisement (the reward track grants and shows it).
+  engine::Event<> EventOnDoubleRewardEarned;
+
+  /// Opens the screen for the result; `ElapsedSeconds` the battle's time, `Levels` the battle
+  /// settings' performance levels.
+  void Init(const CombatResult& CResult, ECombatMode Mode, float ElapsedSeconds, std::vector<PerfLevel> Levels);
+  /// The reward track has run to the performance share `Perfomance` (0 to 1).
+  void OnSliderComplete(float Perfomance);
+  void OnHomeClick();
+  void OnDoubleRewardClick();
+
+  /// The highest level whose requirement is at most the performance in percent (rounded half to
+  /// even); -1 below the first level or without levels.
+  static int LevelReached(const std::vector<PerfLevel>& Levels, float Perfomance);
+  /// "mm:ss".
+  static std::string FormatTime(float Seconds);
+  const std::vector<engine::Ref<UIMiniChest>>& Chests() const { return chests_; }
+  const std::vector<engine::Ref<UIMiniBadge>>& Badges() const { return badges_; }
+
+ protected:
+  void Start() override;
+
+ private:
+  void MakeChests();
+  void InitBadges();
+  void Leave();
+
+  std::vector<engine::Ref<UIMiniChest>> chests_;
+  /// The chest made for each level (null for a level without a loot box).
+  std::vector<engine::Ref<UIMiniChest>> chestOfLevel_;
+  std::vector<engine::Ref<UIMiniBadge>> badges_;
+  bool bHomePressed_ = false;
+  bool bLeft_ = false;
+};
+
+}  // namespace QV

@@ -1,5 +1,7 @@
 #include "game/combat_hud/CombatHud.h"
 
+#include <utility>
+
 #include <glm/vector_relational.hpp>
 
 #include "engine/core/GameObject.h"
@@ -74,6 +76,25 @@ void CombatHud::ShowDamageNumber(const glm::vec3& Position, int Delta, int Direc
 }
 
 void CombatHud::ShowHurtVignette(float Seconds) { EventOnHurtVignette.Raise(Seconds); }
+
+void CombatHud::OnCombatInitComplete(const CombatState& State) {
+  if (Root) Root->OnCombatInitComplete(State);
+}
+
+void CombatHud::HandleKill(const CombatState& State, const FCombatPlayer& Victim, const CombatPawn* KillerPawn,
+                           int KillerUID) {
+  // The feed only reads the killer's pawn (its name and colour).
+  if (Root) Root->HandleKill(State, Victim, const_cast<CombatPawn*>(KillerPawn), KillerUID);
+}
+
+void CombatHud::ShowRevivePanel(ReviveOffer Offer) { HeadlessCombatHud::StandIn().ShowRevivePanel(std::move(Offer)); }
+
+void CombatHud::CloseRevivePanel() { HeadlessCombatHud::StandIn().CloseRevivePanel(); }
+
+void CombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode) {
+  if (Root) Root->OnCombatEnd();
+  HeadlessCombatHud::StandIn().OnCombatEnd(Result, Mode);
+}
 
 int CombatHud::ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) {
   UISkillSelect* chooser = SkillSelect.Get();

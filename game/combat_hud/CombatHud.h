@@ -38,6 +38,15 @@ class CombatHud : public engine::Component, public ICombatHud {
   void ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) override;
   void ShowHurtVignette(float Seconds) override;
   int ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) override;
+  /// The match clock and the kill feed run on the HUD root.
+  void OnCombatInitComplete(const CombatState& State) override;
+  void HandleKill(const CombatState& State, const FCombatPlayer& Victim, const CombatPawn* KillerPawn,
+                  int KillerUID) override;
+  /// The revive offer and the end screens are answered by the headless display's policy until
+  /// their panels take the battle's calls; the root still closes the fight's views at the end.
+  void ShowRevivePanel(ReviveOffer Offer) override;
+  void CloseRevivePanel() override;
+  void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
 
   /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the
   /// level bar the pawn's level track, and a tap on an active-skill button uses that skill

@@ -96,7 +96,9 @@ void HeadlessCombatHud::ShowRevivePanel(ReviveOffer Offer) {
   const unsigned id = nextId_++;
   offerId_ = id;
   if (HeadlessHudDriver* driver = HeadlessHudDriver::Get()) {
-    driver->Later(0.0f, [this, id] { AnswerRevive(id); });
+    driver->Later(0.0f, [this, id, alive = std::weak_ptr<int>(alive_)] {
+      if (!alive.expired()) AnswerRevive(id);
+    });
   }
 }
 
@@ -124,7 +126,8 @@ void HeadlessCombatHud::AnswerRevive(unsigned Id) {
   HeadlessHudDriver* driver = HeadlessHudDriver::Get();
   const auto code = Advorix::AdsManager::ShowRewarded(
       driver != nullptr ? &driver->Owner() : nullptr,
-      [this, Id](bool bWatched) {
+      [this, Id, alive = std::weak_ptr<int>(alive_)](bool bWatched) {
+        if (alive.expired()) return;
         // Watched while the battle closed the offer: the reward has nowhere to go.
         if (bWatched && offer_.CanAccept && Id == offerId_ && !offer_.CanAccept()) bWatched = false;
         Finish(Id, bWatched);

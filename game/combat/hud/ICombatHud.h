@@ -5,6 +5,7 @@
 // runs and tests, a stand-in answers by a fixed policy.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ class HeadlessCombatHud : public ICombatHud {
   void Finish(unsigned Id, bool bSuccess);
 
   ReviveOffer offer_;
+  /// Answers still owed hold this weakly, so a display gone before them answers nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   unsigned offerId_ = 0;
   unsigned nextId_ = 1;
 };

@@ -123,6 +123,22 @@ TEST_F(HeadlessRevive, AClosedOfferIsNeverAnswered) {
   EXPECT_EQ(Inv().GetUserItem("Resource", "HARD")->Amount, 20);
 }
 
+TEST_F(HeadlessRevive, ADisplayGoneBeforeItsAnswerAnswersNothing) {
+  MakeInstance()->Usr->BeginPlay();
+  auto hud = std::make_unique<QV::HeadlessCombatHud>();
+  hud->RevivePolicy = Policy::Pay;
+  int answers = 0;
+  QV::ReviveOffer offer;
+  offer.Cost = HBPlugin::Item("Resource", "HARD", 5, 0);
+  offer.OnSuccess = [&] { ++answers; };
+  offer.OnExit = [&] { ++answers; };
+  hud->ShowRevivePanel(std::move(offer));
+  hud.reset();
+  tw_.StepFrames(3);
+  EXPECT_EQ(answers, 0);
+  EXPECT_EQ(Inv().GetUserItem("Resource", "HARD")->Amount, 20);
+}
+
 TEST(HeadlessRevivePolicy, ParsesTheRunnerWords) {
   struct Case {
     const char* Text;

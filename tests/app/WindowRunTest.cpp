@@ -40,17 +40,28 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
     GTEST_SKIP() << "no display here; run under xvfb-run to see this case";
   }
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-  // The player closes the window a second after it opened.
-  const SDL_TimerID timer = SDL_AddTimer(
-      1000,
-      [](Uint32, void*) -> Uint32 {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return 0;
-      },
-      nullptr);
-  ASSERT_NE(timer, 0) << SDL_GetError();
+  // The player closes the window a second after it showed. The second is counted from the
+  // window's first show, not from here: on a loaded machine opening it can take longer than that.
+  struct Closer {
+    SDL_TimerID Timer = 0;
+  } closer;
+  const auto onEvent = [](void* user, SDL_Event* event) -> int {
+    auto* self = static_cast<Closer*>(user);
+    if (self->Timer == 0 && event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_EXPOSED)) {
+      self->Timer = SDL_AddTimer(
+          1000,
+          [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 0;
+          },
+          nullptr);
+    }
+    return 1;
+  };
+  SDL_AddEventWatch(onEvent, &closer);
 
   qvapp::Options options;
   options.Headless = false;
@@ -59,9 +70,11 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
   options.SeedGiven = true;
   std::ostringstream out, err;
   const int code = qvapp::RunHeadless(options, out, err, qvapp::WindowLoop(options, err));
-  SDL_RemoveTimer(timer);
+  SDL_DelEventWatch(onEvent, &closer);
+  if (closer.Timer != 0) SDL_RemoveTimer(closer.Timer);
   SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
 
+  EXPECT_NE(closer.Timer, 0) << "the window never showed";
   EXPECT_EQ(code, 0) << err.str();
   std::smatch m;
   const std::string summary = out.str();

@@ -20,6 +20,7 @@
 #include "game/combat/visuals/GunVisual.h"
 #include "game/combat/visuals/VFXHeroSteps.h"
 #include "game/core/mech/FMech.h"
+#include "game/core/mechvisual/BuggyWheelRotation.h"
 #include "game/core/mechvisual/Mech.h"
 #include "game/core/mechvisual/MechPart.h"
 #include "support/CaseName.h"
@@ -244,6 +245,9 @@ TEST_P(CombatPawnVisualTrailTest, WheelTrailsShowInBattleGoAtDeathAndReturnAtRev
     return;
   }
   EXPECT_TRUE(m.Visual->WheelTrails->ActiveSelf());
+  if (auto* wheels = m.Mech->Base->Owner().GetComponent<Davud::BuggyWheelRotation>()) {
+    EXPECT_EQ(wheels->Move.Get(), m.Pawn->MoveComp.Get()) << "the wheels steer with the pawn's movement";
+  }
   m.Kill();
   EXPECT_FALSE(m.Visual->WheelTrails->ActiveSelf());
   m.rig.tw.AdvanceSeconds(0.4);
@@ -343,6 +347,21 @@ TEST(GunVisualTest, TheGunShootsFromTheMuzzleAndFlashesIt) {
 
   engine::DestroyImmediate(visual);
   EXPECT_EQ(gun->MuzzlePoint.Get(), &gun->Owner()) << "back to the gun's own transform";
+}
+
+TEST(GunVisualTest, WithoutAGunItOnlyDropsTheIdleEffect) {
+  MechPawnRig m;
+  auto* other = QV::CombatMechVisuals::Create(nullptr, MechData("Base_Walker_01"));
+  other->StartRoutine(other->ConstructCoroutine());
+  ASSERT_TRUE(m.rig.tw.StepUntil([other] { return other->GetGun(ESlot::T) != nullptr; }, 120));
+  engine::GameObject& part = other->GetGun(ESlot::T)->Owner();
+  auto* visual = part.AddComponent<QV::GunVisual>();
+  ASSERT_TRUE(visual->IdleVFX);
+  visual->BeginPlay(nullptr);
+  m.rig.tw.Step();
+  EXPECT_EQ(part.FindChild("IdleVFX"), nullptr);
+  EXPECT_FALSE(visual->CGun);
+  engine::DestroyImmediate(&part);  // nothing to give back
 }
 
 TEST(VFXHeroStepsTest, TheStepsLieUnderThePawnTurnedWithIt) {

@@ -237,34 +237,6 @@ SceneRenderer::SceneRenderer() {
     program_ = 0;
     return;
   }
-  effects_ = CompileProgram(error_, kEffectVertex, kEffectFragment);
-  lens_ = effects_ != 0 ? CompileProgram(error_, kLensVertex, kLensFragment) : 0;
-  if (effects_ == 0 || lens_ == 0) {
-    for (unsigned* p : {&program_, &vignette_, &effects_}) {
-      if (*p != 0) glDeleteProgram(*p);
-      *p = 0;
-    }
-    return;
-  }
-  effectsViewProj_ = glGetUniformLocation(effects_, "uViewProj");
-  glUseProgram(effects_);
-  glUniform1i(glGetUniformLocation(effects_, "uTexture"), 0);
-  glGenVertexArrays(1, &effectsVao_);
-  glGenBuffers(1, &effectsVbo_);
-  glBindVertexArray(effectsVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
-  {
-    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Color)));
-  }
-  glBindVertexArray(0);
-  glUseProgram(lens_);
-  glUniform1i(glGetUniformLocation(lens_, "uScene"), 0);
   glGenVertexArrays(1, &emptyVao_);
   model_ = glGetUniformLocation(program_, "uModel");
   viewProj_ = glGetUniformLocation(program_, "uViewProj");
@@ -281,6 +253,39 @@ SceneRenderer::SceneRenderer() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+bool SceneRenderer::EffectProgramsReady() {
+  // Built on first need: a scene without effects or a lens never pays for their shaders, and
+  // the window opens sooner.
+  if (effectsTried_) return effects_ != 0 && lens_ != 0;
+  effectsTried_ = true;
+  std::string error;
+  effects_ = CompileProgram(error, kEffectVertex, kEffectFragment);
+  lens_ = effects_ != 0 ? CompileProgram(error, kLensVertex, kLensFragment) : 0;
+  if (effects_ == 0 || lens_ == 0) {
+    Log::Warning("Window: effects and the lens are not drawn: " + error);
+    return false;
+  }
+  effectsViewProj_ = glGetUniformLocation(effects_, "uViewProj");
+  glUseProgram(effects_);
+  glUniform1i(glGetUniformLocation(effects_, "uTexture"), 0);
+  glGenVertexArrays(1, &effectsVao_);
+  glGenBuffers(1, &effectsVbo_);
+  glBindVertexArray(effectsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Color)));
+  glBindVertexArray(0);
+  glUseProgram(lens_);
+  glUniform1i(glGetUniformLocation(lens_, "uScene"), 0);
+  glUseProgram(program_);
+  return true;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -421,7 +426,7 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
   trails_.Record(world, Time::TimeSinceStart());
 
   // Under a lens the scene is drawn off screen first, then bent onto the screen.
-  lensDrawn_ = ActiveLens(world) != nullptr && PrepareLensTarget(width, height);
+  lensDrawn_ = ActiveLens(world) != nullptr && EffectProgramsReady() && PrepareLensTarget(width, height);
   if (lensDrawn_) {
     GLfloat clear[4] = {0, 0, 0, 1};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
@@ -486,7 +491,7 @@ void SceneRenderer::DrawEffects(const World& world, const glm::mat4& viewProj, c
   const Camera* camera = Camera::Main();
   if (camera == nullptr) return;
   const std::vector<EffectDrawItem> items = BuildEffectDrawList(world, *camera, &trails_);
-  if (items.empty()) return;
+  if (items.empty() || !EffectProgramsReady()) return;
   // Tested against the meshes' depth but not written: effects never hide each other's backs.
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

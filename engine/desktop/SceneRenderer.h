@@ -72,6 +72,7 @@ class SceneRenderer {
   unsigned ImageFile(const std::string& path);
   void Trim();
   void DrawEffects(const World& world, const glm::mat4& viewProj, const std::filesystem::path& root);
+  bool EffectProgramsReady();
   bool PrepareLensTarget(int width, int height);
   void DrawLens(const World& world, int width, int height);
   void DrawVignette(const World& world, int width, int height);
@@ -90,6 +91,7 @@ class SceneRenderer {
   unsigned vignette_ = 0;
   unsigned emptyVao_ = 0;
   bool vignetteDrawn_ = false;
+  bool effectsTried_ = false;
   unsigned effects_ = 0;
   unsigned effectsVao_ = 0;
   unsigned effectsVbo_ = 0;

@@ -93,7 +93,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Opponents = static_cast<int>(n);
     } else if (name == "--player") {
       if (!value(v)) return fail("--player needs a value");
-      if (v != "bot" && v != "idle") return fail("--player takes 'bot' or 'idle', not '" + v + "'");
+      if (v != "bot" && v != "idle") return fail("--player takes idle or bot, not '" + v + "'");
       o.Player = v;
     } else if (name == "--arena") {
       if (!value(v) || v.empty()) return fail("--arena needs an arena name");

@@ -42,7 +42,7 @@ TEST(CommandLineTest, GoodOptionsAreRead) {
   EXPECT_EQ(skirmish.Parsed->Arena, "Arena_02");
   const auto defaults = qvapp::ParseCommandLine({});
   EXPECT_EQ(defaults.Parsed->Opponents, 3);
-  EXPECT_EQ(defaults.Parsed->Player, "bot");
+  EXPECT_EQ(defaults.Parsed->Player, "") << "each scene has its own default player";
   EXPECT_EQ(defaults.Parsed->Arena, "Arena_01");
 }
 
@@ -90,7 +90,7 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
       {{"--opponents", "16"}, "--opponents takes a number from 1 to 15"},
       {{"--opponents", "two"}, "--opponents takes a number from 1 to 15"},
       {{"--opponents"}, "--opponents needs a value"},
-      {{"--player", "fly"}, "--player takes 'bot' or 'idle'"},
+      {{"--player", "fly"}, "--player takes idle or bot"},
       {{"--arena="}, "--arena needs an arena name"},
   };
   for (const auto& c : cases) {
@@ -237,7 +237,7 @@ TEST(CommandLineTest, BattleRunOptions) {
   ASSERT_TRUE(plain.Parsed);
   EXPECT_TRUE(plain.Parsed->Mode.empty()) << "no battle run unless asked for";
   EXPECT_EQ(plain.Parsed->HudPolicy, "decline");
-  EXPECT_EQ(plain.Parsed->Player, "idle");
+  EXPECT_EQ(plain.Parsed->Player, "") << "a battle run plays idle unless asked";
 
   const auto run = qvapp::ParseCommandLine({"--mode", "arcade", "--stage=3", "--hud-policy", "revive=ad", "--player",
                                             "bot", "--leave-after", "4.5", "--battle-timeout=90"});

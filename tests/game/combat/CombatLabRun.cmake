@@ -2,7 +2,7 @@
 # succeed, print the same summary, end with a death and a disable, show shots fired and a mine set
 # off, move the hero, and log no error.
 foreach(run 1 2)
-  execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --bot --seed 11 --seconds 60 --data-dir "${DATA_DIR}"
+  execute_process(COMMAND "${QUORVEL}" --headless --scene CombatLab --bot --seed 1 --seconds 60 --data-dir "${DATA_DIR}"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")

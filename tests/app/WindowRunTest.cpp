@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
+#include "engine/core/World.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -40,17 +41,6 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
     GTEST_SKIP() << "no display here; run under xvfb-run to see this case";
   }
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-  // The player closes the window a second after it opened.
-  const SDL_TimerID timer = SDL_AddTimer(
-      1000,
-      [](Uint32, void*) -> Uint32 {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return 0;
-      },
-      nullptr);
-  ASSERT_NE(timer, 0) << SDL_GetError();
 
   qvapp::Options options;
   options.Headless = false;
@@ -58,7 +48,27 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
   options.Seed = 3;
   options.SeedGiven = true;
   std::ostringstream out, err;
-  const int code = qvapp::RunHeadless(options, out, err, qvapp::WindowLoop(options, err));
+  // The player closes the window a second after its first frame (counted from the frame, not
+  // from the start: on a busy machine opening the window alone can take longer than that).
+  SDL_TimerID timer = 0;
+  const qvapp::FrameLoop window = qvapp::WindowLoop(options, err);
+  const qvapp::FrameLoop loop = [&timer, window](engine::World& world, uint64_t frames) {
+    world.AddSystem(engine::FramePhase::Render, [&timer] {
+      if (timer != 0) return;
+      timer = SDL_AddTimer(
+          1000,
+          [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 0;
+          },
+          nullptr);
+    });
+    return window(world, frames);
+  };
+  const int code = qvapp::RunHeadless(options, out, err, loop);
+  EXPECT_NE(timer, 0) << SDL_GetError();
   SDL_RemoveTimer(timer);
   SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
 

@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
+#include "engine/core/World.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -40,16 +41,21 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
     GTEST_SKIP() << "no display here; run under xvfb-run to see this case";
   }
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-  // The player closes the window a second after it showed. The second is counted from the
-  // window's first show, not from here: on a loaded machine opening it can take longer than that.
-  struct Closer {
-    SDL_TimerID Timer = 0;
-  } closer;
-  const auto onEvent = [](void* user, SDL_Event* event) -> int {
-    auto* self = static_cast<Closer*>(user);
-    if (self->Timer == 0 && event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_EXPOSED)) {
-      self->Timer = SDL_AddTimer(
+
+  qvapp::Options options;
+  options.Headless = false;
+  options.DataDir = (dir_ / "data").string();
+  options.Seed = 3;
+  options.SeedGiven = true;
+  std::ostringstream out, err;
+  // The player closes the window a second after its first frame (counted from the frame, not
+  // from the start: on a busy machine opening the window alone can take longer than that).
+  SDL_TimerID timer = 0;
+  const qvapp::FrameLoop window = qvapp::WindowLoop(options, err);
+  const qvapp::FrameLoop loop = [&timer, window](engine::World& world, uint64_t frames) {
+    world.AddSystem(engine::FramePhase::Render, [&timer] {
+      if (timer != 0) return;
+      timer = SDL_AddTimer(
           1000,
           [](Uint32, void*) -> Uint32 {
             SDL_Event quit{};
@@ -58,23 +64,14 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAsTheApplicationEnds) {
             return 0;
           },
           nullptr);
-    }
-    return 1;
+    });
+    return window(world, frames);
   };
-  SDL_AddEventWatch(onEvent, &closer);
-
-  qvapp::Options options;
-  options.Headless = false;
-  options.DataDir = (dir_ / "data").string();
-  options.Seed = 3;
-  options.SeedGiven = true;
-  std::ostringstream out, err;
-  const int code = qvapp::RunHeadless(options, out, err, qvapp::WindowLoop(options, err));
-  SDL_DelEventWatch(onEvent, &closer);
-  if (closer.Timer != 0) SDL_RemoveTimer(closer.Timer);
+  const int code = qvapp::RunHeadless(options, out, err, loop);
+  EXPECT_NE(timer, 0) << SDL_GetError();
+  SDL_RemoveTimer(timer);
   SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
 
-  EXPECT_NE(closer.Timer, 0) << "the window never showed";
   EXPECT_EQ(code, 0) << err.str();
   std::smatch m;
   const std::string summary = out.str();

@@ -32,7 +32,10 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/Vignette.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -651,6 +654,21 @@ std::pair<int, int> DifferingAround(const Pixels& shot, glm::vec2 at, int radius
   return {differing, seen};
 }
 
+// The mean colour of the disc around a point: a mech's outline or the gap between its legs may
+// sit right on its ground point, its body colour is what most of the disc shows.
+glm::vec4 MeanAround(const Pixels& shot, const glm::vec2& at, int radius) {
+  glm::vec4 sum(0.0f);
+  int seen = 0;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      if (dx * dx + dy * dy > radius * radius) continue;
+      sum += shot.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+      ++seen;
+    }
+  }
+  return seen > 0 ? sum / static_cast<float>(seen) : sum;
+}
+
 TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
   engine::AssetRegistry::Of(world()).SetRoot(std::filesystem::path(QV_SOURCE_ASSETS_DIR));
   QV::RegisterCombatLabScene(world());
@@ -680,7 +698,7 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
     const auto [differing, seen] = DifferingAround(shot, at, kRadius, floor, kTolerance);
     EXPECT_GE(differing, seen * 9 / 10) << "the pawn at (" << at.x << ", " << at.y << ") is not drawn there";
     // Sides tell apart by colour: the hero is blue, its rival red.
-    const glm::vec4 centre = shot.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+    const glm::vec4 centre = MeanAround(shot, at, kRadius);
     if (pawn->FCPlayer.HeroName == "Hero") {
       EXPECT_GT(centre.b, centre.r + 0.1f);
     } else if (pawn->FCPlayer.HeroName == "Rival") {
@@ -693,8 +711,17 @@ TEST_F(WindowTest, EachPawnOfABattleIsDrawnWhereTheMainCameraSeesIt) {
   for (engine::MeshRenderer* renderer : world().FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (renderer->Owner().Name() != "Ground") renderer->SetEnabled(false);
   }
-  // Walking mechs wear skinned meshes.
+  // Walking mechs wear skinned meshes; steps, muzzle flashes and trails are effects.
   for (engine::SkinnedMeshRenderer* renderer : world().FindObjectsOfType<engine::SkinnedMeshRenderer>(true)) {
+    renderer->SetEnabled(false);
+  }
+  for (engine::ParticleSystemRenderer* renderer : world().FindObjectsOfType<engine::ParticleSystemRenderer>(true)) {
+    renderer->SetEnabled(false);
+  }
+  for (engine::TrailRenderer* renderer : world().FindObjectsOfType<engine::TrailRenderer>(true)) {
+    renderer->SetEnabled(false);
+  }
+  for (engine::SpriteRenderer* renderer : world().FindObjectsOfType<engine::SpriteRenderer>(true)) {
     renderer->SetEnabled(false);
   }
   Frame();
@@ -722,7 +749,7 @@ TEST_F(WindowInputTest, HoldingDMovesThePlayersMechRightOnScreen) {
   ASSERT_NE(camera, nullptr);
   const QV::CombatPawn& hero = *player->Pawn();
   const glm::vec3 before = camera->WorldToScreenPoint(hero.GetTransform().Position());
-  const glm::vec4 heroColour = desktop_->ReadPixels().AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  const glm::vec4 heroColour = MeanAround(desktop_->ReadPixels(), before, 6);
   ASSERT_GT(heroColour.b, heroColour.r + 0.1f) << "the blue hero is drawn where the camera sees it";
 
   Key(SDL_SCANCODE_D, true);
@@ -734,9 +761,9 @@ TEST_F(WindowInputTest, HoldingDMovesThePlayersMechRightOnScreen) {
   EXPECT_GT(after.x - before.x, 30.0f) << "half a second of D at 4 units a second";
   EXPECT_NEAR(after.y, before.y, 6.0f) << "straight to the right";
   const Pixels shot = desktop_->ReadPixels();
-  const glm::vec4 there = shot.AtScreen(static_cast<int>(after.x), static_cast<int>(after.y));
+  const glm::vec4 there = MeanAround(shot, after, 6);
   EXPECT_GT(there.b, there.r + 0.1f) << "the hero is drawn at its new place";
-  const glm::vec4 left = shot.AtScreen(static_cast<int>(before.x), static_cast<int>(before.y));
+  const glm::vec4 left = MeanAround(shot, before, 6);
   EXPECT_FALSE(left.b > left.r + 0.1f) << "and no longer where it stood";
 
   // Let go, the mech stops.

@@ -166,4 +166,39 @@ void HeadlessCombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode
   });
 }
 
+void ICombatHud::ShowSupplyOffer(SupplyOffer Offer) {
+  if (Offer.OnOutcome) Offer.OnOutcome(false, Offer.bHeal);
+}
+
+bool HeadlessCombatHud::ParseSupplyPolicy(const std::string& Text, ESupplyPolicy& Out) {
+  if (Text == "decline") {
+    Out = ESupplyPolicy::Decline;
+  } else if (Text == "buy") {
+    Out = ESupplyPolicy::Pay;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HeadlessCombatHud::ShowSupplyOffer(SupplyOffer Offer) {
+  ++SupplyOffers;
+  auto answer = [this, offer = std::move(Offer)] {
+    bool bPaid = false;
+    if (SupplyPolicy == ESupplyPolicy::Pay) {
+      User* user = QVGameInstance::Exist() ? QVGameInstance::I()->Usr.Get() : nullptr;
+      HBPlugin::Item remained;
+      bPaid = user != nullptr && user->Inv && user->Inv->PayItem(offer.Cost, remained);
+      if (!bPaid) engine::Log::Info("HeadlessCombatHud: the supply offer could not be paid");
+    }
+    if (bPaid) ++SupplyBought;
+    if (offer.OnOutcome) offer.OnOutcome(bPaid, offer.bHeal);
+  };
+  if (HeadlessHudDriver* driver = HeadlessHudDriver::Get()) {
+    driver->Later(0.0f, [alive = std::weak_ptr<int>(alive_), answer = std::move(answer)] {
+      if (!alive.expired()) answer();
+    });
+  }
+}
+
 }  // namespace QV

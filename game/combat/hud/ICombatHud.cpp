@@ -8,6 +8,8 @@
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/supply/SupplyPoint.h"
+#include "game/combat/supply/SupplyPointWalker.h"
 #include "game/core/ads/AdsManager.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/profile/Inventory.h"
@@ -173,7 +175,7 @@ void ICombatHud::ShowSupplyOffer(SupplyOffer Offer) {
 bool HeadlessCombatHud::ParseSupplyPolicy(const std::string& Text, ESupplyPolicy& Out) {
   if (Text == "decline") {
     Out = ESupplyPolicy::Decline;
-  } else if (Text == "buy") {
+  } else if (Text == "buy" || Text == "pay") {
     Out = ESupplyPolicy::Pay;
   } else {
     return false;
@@ -199,6 +201,19 @@ void HeadlessCombatHud::ShowSupplyOffer(SupplyOffer Offer) {
       if (!alive.expired()) answer();
     });
   }
+}
+
+void HeadlessCombatHud::ShowSupplyPointWalk() {
+  if (!bWalkSupplyPoint) return;
+  engine::World* world = engine::World::CurrentOrNull();
+  SupplyPoint* point = world != nullptr ? world->FindObjectOfType<SupplyPoint>(true) : nullptr;
+  if (point == nullptr) {
+    engine::Log::Warning("HeadlessCombatHud: no supply point to walk");
+    return;
+  }
+  SupplyPointWalker* walker = point->Owner().GetComponent<SupplyPointWalker>();
+  if (walker == nullptr) walker = point->Owner().AddComponent<SupplyPointWalker>();
+  walker->Walk(*point);
 }
 
 }  // namespace QV

@@ -96,6 +96,8 @@ class HeadlessCombatHud : public ICombatHud {
   /// Seconds (unscaled) the end screen stays before the player leaves for home.
   float EndScreenSeconds = 3.0f;
   ESupplyPolicy SupplyPolicy = ESupplyPolicy::Decline;
+  /// Whether the headless player walks the supply point's pads when back from the end screen.
+  bool bWalkSupplyPoint = false;
   int SupplyOffers = 0;
   int SupplyBought = 0;
 
@@ -113,7 +115,7 @@ class HeadlessCombatHud : public ICombatHud {
   static HeadlessCombatHud& StandIn();
   /// "decline", "pay" or "ad"; false for anything else.
   static bool ParseRevivePolicy(const std::string& Text, ERevivePolicy& Out);
-  /// "decline" or "buy"; false for anything else.
+  /// "decline" or "buy" ("pay" too); false for anything else.
   static bool ParseSupplyPolicy(const std::string& Text, ESupplyPolicy& Out);
 
   void ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) override;
@@ -127,6 +129,8 @@ class HeadlessCombatHud : public ICombatHud {
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
   /// Answers a frame later by SupplyPolicy.
   void ShowSupplyOffer(SupplyOffer Offer) override;
+  /// With bWalkSupplyPoint: the supply point's walk (heal, skills, exit) starts.
+  void ShowSupplyPointWalk() override;
 
   /// Whether a revive offer is open (asked, not yet answered or closed).
   bool IsReviveOpen() const { return offerId_ != 0; }

@@ -30,6 +30,7 @@
 #include "game/core/config/ArcadeCombatSettingsSO.h"
 #include "game/core/config/ArcadeConfigSO.h"
 #include "game/core/config/Configs.h"
+#include "game/combat/CombatTestSupport.h"
 #include "game/core/profile/ProfileTestSupport.h"
 #include "game/core/profile/User.h"
 #include "support/CaseName.h"
@@ -64,6 +65,7 @@ QV::FSkill ActiveSkill(std::string uid) {
   skill.UID = std::move(uid);
   skill.bActive = true;
   skill.MaxAmount = 5;
+  skill.Weight = 1;
   return skill;
 }
 
@@ -79,6 +81,7 @@ class ArcadeStage : public qvtest::GameFixture {
     QV::CombatLayers::Setup();
     registry = engine::GameObject::Create("Configs")->AddComponent<QV::Configs>();
     registry->AllEffects = std::make_shared<QV::EffectsConfigSO>();
+    registry->AllEffects->Data = {qvtest::MakeEffect("FullHeal", "DELTA_HP", 0.0f, {1.0f})};
     registry->AllEffects->OnEnable();
     registry->AllSkills = std::make_shared<QV::AllSkillsSO>();
     registry->AllSkills->Skills = {ActiveSkill("X"), ActiveSkill("Y"), ActiveSkill("Z")};
@@ -144,6 +147,11 @@ class ArcadeStage : public qvtest::GameFixture {
   }
 
   StillHud hud;
+  /// Leaves the end screen only when told, and walks the supply point when back from it.
+  class WalkingHud : public QV::HeadlessCombatHud {
+   public:
+    void OnCombatEnd(const CombatResult&, QV::ECombatMode) override { ++EndScreens; }
+  };
   QV::QVGameInstance* instance = nullptr;
   QV::Configs* registry = nullptr;
   std::shared_ptr<QV::ArcadeCombatSettingsSO> settings;
@@ -267,6 +275,33 @@ TEST_F(ArcadeStage, MovingOnSavesTheStateOnceAndLoadsTheNextStage) {
   gm->GetController(0)->Pawn()->Health->DeltaHP(-100, 1);
   gm->TransferToTheNextStage();
   EXPECT_EQ(Usr().ArcadeUserData->HPPercent, saved.HPPercent);
+}
+
+TEST_F(ArcadeStage, TheHeadlessPlayerWalksTheSupplyPointBuysThroughTheInventoryAndMovesOn) {
+  WalkingHud walking;
+  walking.bWalkSupplyPoint = true;
+  walking.SupplyPolicy = QV::HeadlessCombatHud::ESupplyPolicy::Pay;
+  QV::ICombatHud::Install(&walking);
+  StartStage(0, 1000);
+  gm->GetController(0)->Pawn()->Health->DeltaHP(-400, 1);
+  Win();
+  ASSERT_TRUE(tw_.StepUntil([&] { return gm->SPComp.Get() != nullptr; }, 20));
+  QV::SupplyPoint* point = gm->SPComp.Get();
+  ASSERT_TRUE(point->SupplyPointConfig != nullptr) << "the shipped supply-point settings";
+  const int heal = point->SupplyPointConfig->HealCost.Amount;
+  const int skill = point->SupplyPointConfig->SkillCost.Amount;
+  const int skills = point->TotalSkills();
+  const int softBefore = Inv().GetUserItem("Resource", "SOFT")->Amount;
+  ASSERT_GE(softBefore, heal + skills * skill) << "the profile can pay for everything";
+  gm->OnHomeClick();
+  ASSERT_TRUE(tw_.StepUntil([&] { return gm->IsTransferring(); }, 2000)) << "the walk reaches the exit pad";
+  EXPECT_EQ(point->HealsLeft, 0);
+  EXPECT_EQ(point->SkillsLeft, 0);
+  EXPECT_EQ(Inv().GetUserItem("Resource", "SOFT")->Amount, softBefore - heal - skills * skill);
+  ASSERT_TRUE(Usr().ArcadeUserData.has_value());
+  EXPECT_FLOAT_EQ(Usr().ArcadeUserData->HPPercent, 1.0f) << "healed in full before moving on";
+  EXPECT_EQ(Usr().ArcadeUserData->UnselectedSkills, skills) << "the bought choices travel as owed ones";
+  QV::ICombatHud::Install(&hud);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/pool/TheObjectPool.h"
+#include "framework/progress/AProgress.h"
+#include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/CombatPawnFactory.h"
 #include "game/combat/CombatTemplates.h"
@@ -110,6 +112,17 @@ class ArcadeStage : public qvtest::GameFixture {
 
   static constexpr int kStages = 5;
 
+  static std::shared_ptr<HBPlugin::ProgressConfigSO> LevelTrack() {
+    auto levels = std::make_shared<HBPlugin::ProgressConfigSO>();
+    for (int r : {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}) {
+      HBPlugin::AProgress::Level level;
+      level.Required = r;
+      levels->Levels.push_back(level);
+    }
+    return levels;
+  }
+  std::shared_ptr<HBPlugin::ProgressConfigSO> track = LevelTrack();
+
   CombatPawnController* Spawn(int uid, int maxHP, CombatPawnController* controller) {
     QV::PawnSetup setup;
     setup.Player.UID = uid;
@@ -117,6 +130,7 @@ class ArcadeStage : public qvtest::GameFixture {
     setup.Position = glm::vec3(5.0f * static_cast<float>(uid), 0.0f, 0.0f);
     setup.DisableAfterDeathDelay = 0.5f;
     setup.MaxHP = maxHP;
+    setup.Levels = track;
     EXPECT_NE(QV::CombatPawnFactory::Spawn(setup, *controller), nullptr);
     return controller;
   }
@@ -245,6 +259,25 @@ TEST_F(ArcadeStage, TheCarriedStateGivesTheHealthShareTheSkillsInOrderAndThePend
   EXPECT_EQ(controller->SkillsTable["X"], 2);
   EXPECT_EQ(controller->SkillsTable["Z"], 1);
   EXPECT_EQ(controller->UnselectedSkills, 1) << "the carried unmade choice is still owed";
+}
+
+TEST_F(ArcadeStage, TheCarriedLevelAndExperienceComeBackAndLiftTheOpponentsByTheStageCoefficient) {
+  for (QV::ArcadeCombat& stage : registry->Arcade->AllDifficulties[0].Chapters[0].Combats) stage.AILevelCoef = 2.0f;
+  QV::ArcadeDataBetweenCombats carried;
+  carried.HPPercent = 1.0f;
+  carried.CurrentLevel = 3;
+  carried.XPAmount = 35;
+  Usr().ArcadeUserData = carried;
+  StartStage(1, 1000);
+  QV::CombatPawn* pawn = gm->GetController(0)->Pawn();
+  EXPECT_EQ(pawn->Level(), 3);
+  EXPECT_EQ(pawn->Levels->CurrentAmount, 35);
+  EXPECT_EQ(gm->GetController(1)->Pawn()->Level(), 6) << "twice the player's carried level";
+  const auto again = gm->BuildPlayerState();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->CurrentLevel, 3);
+  EXPECT_EQ(again->XPAmount, 35);
+  EXPECT_FLOAT_EQ(again->HPPercent, 1.0f);
 }
 
 TEST_F(ArcadeStage, WithoutACarriedStateThePawnStartsWhole) {

@@ -10,6 +10,8 @@
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/core/app/QVGameInstance.h"
+#include "game/core/config/ArcadeProgress.h"
+#include "game/core/profile/User.h"
 #include "game/lobby/RunReport.h"
 
 namespace qvapp {
@@ -36,6 +38,10 @@ void MaskInstants(engine::Json& value) {
 
 // After the home request the lobby loads and saves; a few frames more let it settle.
 constexpr double kHomeSettleSeconds = 1.0;
+// Stages an arcade run plays at most (the first, the supply point, the next one).
+constexpr int kArcadeStages = 2;
+// Real seconds after the run's last result before an arcade run that has not gone home ends.
+constexpr double kArcadeSettleSeconds = 8.0;
 }  // namespace
 
 BattleRun::BattleRun(const Options& options) : options_(options) {}
@@ -49,16 +55,37 @@ void BattleRun::Begin() {
   const int mode = options_.Mode == "arcade" ? static_cast<int>(QV::ECombatMode::ARCADE)
                                              : static_cast<int>(QV::ECombatMode::QUICK_MATCH);
   engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, mode);
-  if (options_.Mode == "arcade") {
-    engine::Log::Info("BattleRun: arcade stage " + std::to_string(options_.Stage) + " asked for");
-  }
   QV::HeadlessCombatHud& hud = QV::HeadlessCombatHud::StandIn();
   QV::HeadlessCombatHud::ParseRevivePolicy(options_.HudPolicy, hud.RevivePolicy);
+  if (options_.Mode == "arcade") {
+    engine::Log::Info("BattleRun: arcade stage " + std::to_string(options_.Stage) + " asked for");
+    // A fresh profile starts at the stage asked for (a stored position is the player's own).
+    if (options_.Stage > 1 && !QV::ArcadeProgress::Load()) {
+      QV::ArcadeProgress progress;
+      progress.CombatIndex = options_.Stage - 1;
+      progress.Save();
+    }
+    QV::HeadlessCombatHud::ParseSupplyPolicy(options_.SupplyPolicy, hud.SupplyPolicy);
+    hud.bWalkSupplyPoint = true;
+  }
   if (options_.Player == "bot") {
     // The bot player is not part of this build yet: the human side stays idle.
     engine::Log::Warning("BattleRun: no bot player in this build; the player stays idle");
   }
   QV::CombatGameMode::OnAnyCombatEnded = [this](const QV::CombatResult& Result) {
+    ++stagesEnded_;
+    // A won arcade stage with the next one to come: the run goes on through the supply point.
+    if (options_.Mode == "arcade" && Result.Result == QV::CombatResult::EResult::WIN && stagesEnded_ < kArcadeStages) {
+      if (QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->Usr &&
+          QV::QVGameInstance::I()->Usr->GetArcadeProgress() != nullptr &&
+          QV::QVGameInstance::I()->Usr->GetArcadeProgress()->HasCombats()) {
+        engine::Log::Info("BattleRun: " + ResultText(Result, QV::CombatGameMode::Exist()
+                                                                 ? QV::CombatGameMode::I()->CState.CStatistics.ElapsedTime
+                                                                 : 0.0f) +
+                          ", on to the supply point");
+        return;
+      }
+    }
     result_ = Result;
     if (QV::CombatGameMode::Exist()) duration_ = QV::CombatGameMode::I()->CState.CStatistics.ElapsedTime;
   };
@@ -71,6 +98,11 @@ bool BattleRun::AfterFrame(engine::World& world) {
   if (!failure_.empty()) return false;
   if (result_) {
     if (homeAt_ < 0.0 && world.ActiveSceneName() == QV::QVGameInstance::kLobbyScene) homeAt_ = world.Clock().UnscaledTime;
+    if (resultAt_ < 0.0) resultAt_ = world.Clock().UnscaledTime;
+    // The arcade's last stage of the run may lead to the supply point instead of the lobby.
+    if (options_.Mode == "arcade" && homeAt_ < 0.0 && world.Clock().UnscaledTime - resultAt_ > kArcadeSettleSeconds) {
+      return false;
+    }
     // Without an application instance there is no lobby to reach: the result is the end.
     if (!QV::QVGameInstance::Exist()) return false;
     return homeAt_ < 0.0 || world.Clock().UnscaledTime - homeAt_ < kHomeSettleSeconds;

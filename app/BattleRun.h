@@ -51,6 +51,8 @@ class BattleRun {
   bool bWatchdog_ = false;
   bool bLeft_ = false;
   double homeAt_ = -1.0;
+  double resultAt_ = -1.0;
+  int stagesEnded_ = 0;
 };
 
 }  // namespace qvapp

@@ -109,6 +109,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Stage = static_cast<int>(stage);
     } else if (name == "--hud-policy") {
       if (!value(v)) return fail("--hud-policy needs a value");
+      if (v.rfind("supply=", 0) == 0) {
+        const std::string supply = v.substr(7);
+        if (supply != "decline" && supply != "buy") {
+          return fail("--hud-policy takes supply=decline or supply=buy, not '" + v + "'");
+        }
+        o.SupplyPolicy = supply;
+        continue;
+      }
       const std::string policy = v.rfind("revive=", 0) == 0 ? v.substr(7) : v;
       if (policy != "decline" && policy != "pay" && policy != "ad") {
         return fail("--hud-policy takes revive=decline, revive=pay or revive=ad, not '" + v + "'");
@@ -140,7 +148,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
-         "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad]\n"
+         "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad] [--hud-policy supply=decline|buy]\n"
          "               [--player idle|bot] [--leave-after S] [--battle-timeout S]\n"
          "               [--opponents K] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
@@ -162,7 +170,8 @@ std::string UsageText() {
          "                  end and back, then print a result line (mode, result, place, kills,\n"
          "                  duration, reward, hash of the stored records and the result)\n"
          "  --stage N       the arcade stage of a battle run (default 1)\n"
-         "  --hud-policy P  how the revive offer is answered: revive=decline (default), pay, ad\n"
+         "  --hud-policy P  how the revive offer is answered: revive=decline (default), pay, ad;\n"
+         "                  and the supply point's offers: supply=decline (default), buy\n"
          "  --player P      who plays your pawn: bot or idle (stands still); a battle run's default\n"
          "                  is idle, the Skirmish scene's bot"
          "  --leave-after S leave the battle through the settings exit after S battle seconds\n"

@@ -32,6 +32,7 @@ struct Options {
   // A battle run: play the first battle of this mode to its end ("quick" or "arcade"); empty: none.
   std::string Mode;
   int Stage = 1;            // the arcade stage a battle run asks for
+  std::string SupplyPolicy = "decline";  // how it answers the supply point's offers: decline, buy
   std::string HudPolicy = "decline";  // how the headless display answers the revive offer: decline, pay, ad
   double LeaveAfter = 0.0;  // above 0: leave through the settings exit this many battle seconds in
   double BattleTimeout = 600.0;  // a battle run fails when its battle has not ended after this long

@@ -249,6 +249,11 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_DOUBLE_EQ(run.Parsed->LeaveAfter, 4.5);
   EXPECT_DOUBLE_EQ(run.Parsed->BattleTimeout, 90.0);
   EXPECT_EQ(qvapp::ParseCommandLine({"--hud-policy", "pay"}).Parsed->HudPolicy, "pay") << "the short form";
+  const auto both = qvapp::ParseCommandLine({"--hud-policy", "supply=buy", "--hud-policy", "revive=pay"});
+  ASSERT_TRUE(both.Parsed) << both.Error;
+  EXPECT_EQ(both.Parsed->SupplyPolicy, "buy");
+  EXPECT_EQ(both.Parsed->HudPolicy, "pay") << "the supply answer leaves the revive answer alone";
+  EXPECT_EQ(plain.Parsed->SupplyPolicy, "decline");
 
   const struct {
     std::vector<std::string> args;
@@ -260,6 +265,7 @@ TEST(CommandLineTest, BattleRunOptions) {
       {{"--stage", "x"}, "--stage takes"},
       {{"--hud-policy", "revive=maybe"}, "--hud-policy takes"},
       {{"--hud-policy", "skip=pay"}, "--hud-policy takes"},
+      {{"--hud-policy", "supply=pay"}, "--hud-policy takes supply=decline or supply=buy"},
       {{"--player", "human"}, "--player takes idle or bot"},
       {{"--leave-after", "0"}, "--leave-after takes"},
       {{"--battle-timeout", "inf"}, "--battle-timeout takes"},

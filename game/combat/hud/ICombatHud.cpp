@@ -8,6 +8,8 @@
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/supply/SupplyPoint.h"
+#include "game/combat/supply/SupplyPointWalker.h"
 #include "game/core/ads/AdsManager.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/profile/Inventory.h"
@@ -164,6 +166,54 @@ void HeadlessCombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode
     const auto code = Advorix::AdsManager::ShowInter(&driver->Owner(), [](bool) { GoHome(); }, "inter");
     if (code != Advorix::AdsManager::EResultCode::OK) GoHome();
   });
+}
+
+void ICombatHud::ShowSupplyOffer(SupplyOffer Offer) {
+  if (Offer.OnOutcome) Offer.OnOutcome(false, Offer.bHeal);
+}
+
+bool HeadlessCombatHud::ParseSupplyPolicy(const std::string& Text, ESupplyPolicy& Out) {
+  if (Text == "decline") {
+    Out = ESupplyPolicy::Decline;
+  } else if (Text == "buy" || Text == "pay") {
+    Out = ESupplyPolicy::Pay;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HeadlessCombatHud::ShowSupplyOffer(SupplyOffer Offer) {
+  ++SupplyOffers;
+  auto answer = [this, offer = std::move(Offer)] {
+    bool bPaid = false;
+    if (SupplyPolicy == ESupplyPolicy::Pay) {
+      User* user = QVGameInstance::Exist() ? QVGameInstance::I()->Usr.Get() : nullptr;
+      HBPlugin::Item remained;
+      bPaid = user != nullptr && user->Inv && user->Inv->PayItem(offer.Cost, remained);
+      if (!bPaid) engine::Log::Info("HeadlessCombatHud: the supply offer could not be paid");
+    }
+    if (bPaid) ++SupplyBought;
+    if (offer.OnOutcome) offer.OnOutcome(bPaid, offer.bHeal);
+  };
+  if (HeadlessHudDriver* driver = HeadlessHudDriver::Get()) {
+    driver->Later(0.0f, [alive = std::weak_ptr<int>(alive_), answer = std::move(answer)] {
+      if (!alive.expired()) answer();
+    });
+  }
+}
+
+void HeadlessCombatHud::ShowSupplyPointWalk() {
+  if (!bWalkSupplyPoint) return;
+  engine::World* world = engine::World::CurrentOrNull();
+  SupplyPoint* point = world != nullptr ? world->FindObjectOfType<SupplyPoint>(true) : nullptr;
+  if (point == nullptr) {
+    engine::Log::Warning("HeadlessCombatHud: no supply point to walk");
+    return;
+  }
+  SupplyPointWalker* walker = point->Owner().GetComponent<SupplyPointWalker>();
+  if (walker == nullptr) walker = point->Owner().AddComponent<SupplyPointWalker>();
+  walker->Walk(*point);
 }
 
 }  // namespace QV

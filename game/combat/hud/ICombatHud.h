@@ -32,6 +32,17 @@ struct ReviveOffer {
   std::function<void()> OnExit;
 };
 
+/// A supply-point offer: a full heal, or one more skill choice (with the skills left), for the
+/// price or an advertisement. The display calls `OnOutcome` (bought, heal) exactly once, unless
+/// the battle's scene is gone first.
+struct SupplyOffer {
+  bool bHeal = true;
+  HBPlugin::Item Cost;
+  int SkillsLeft = 0;
+  bool bMoreSkills = false;
+  std::function<void(bool, bool)> OnOutcome;
+};
+
 class ICombatHud {
  public:
   virtual ~ICombatHud() = default;
@@ -56,6 +67,11 @@ class ICombatHud {
   /// The battle has ended: the end screens open with the result. The end screen sends
   /// "combat_end" and, when the player leaves, asks the game mode to go home (OnHomeClick).
   virtual void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) = 0;
+  /// Opens the supply point's offer popup. A display without one turns the offer down at once.
+  virtual void ShowSupplyOffer(SupplyOffer Offer);
+  /// Back from the end screen to walk the supply point: the end screen hides, the battle's
+  /// controls show and the joystick works again.
+  virtual void ShowSupplyPointWalk() {}
 
   /// The installed display, or the headless stand-in when none is installed.
   static ICombatHud& Current();
@@ -69,6 +85,9 @@ class ICombatHud {
 class HeadlessCombatHud : public ICombatHud {
  public:
   enum class ERevivePolicy { Decline, Pay, Ad };
+  /// How a supply-point offer is answered: turned down, or paid through the profile's inventory
+  /// (turned down when it cannot pay).
+  enum class ESupplyPolicy { Decline, Pay };
 
   /// How the revive offer is answered: turned down; paid through the profile's inventory (turned
   /// down when it cannot pay); or a rewarded advertisement with the placement "revive" (turned
@@ -76,6 +95,11 @@ class HeadlessCombatHud : public ICombatHud {
   ERevivePolicy RevivePolicy = ERevivePolicy::Decline;
   /// Seconds (unscaled) the end screen stays before the player leaves for home.
   float EndScreenSeconds = 3.0f;
+  ESupplyPolicy SupplyPolicy = ESupplyPolicy::Decline;
+  /// Whether the headless player walks the supply point's pads when back from the end screen.
+  bool bWalkSupplyPoint = false;
+  int SupplyOffers = 0;
+  int SupplyBought = 0;
 
   int DamageNumbers = 0;
   int HurtVignettes = 0;
@@ -91,6 +115,8 @@ class HeadlessCombatHud : public ICombatHud {
   static HeadlessCombatHud& StandIn();
   /// "decline", "pay" or "ad"; false for anything else.
   static bool ParseRevivePolicy(const std::string& Text, ERevivePolicy& Out);
+  /// "decline" or "buy" ("pay" too); false for anything else.
+  static bool ParseSupplyPolicy(const std::string& Text, ESupplyPolicy& Out);
 
   void ShowDamageNumber(const glm::vec3& Position, int Delta, int DirectionIndex) override;
   void ShowHurtVignette(float Seconds) override;
@@ -101,6 +127,10 @@ class HeadlessCombatHud : public ICombatHud {
   void ShowRevivePanel(ReviveOffer Offer) override;
   void CloseRevivePanel() override;
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
+  /// Answers a frame later by SupplyPolicy.
+  void ShowSupplyOffer(SupplyOffer Offer) override;
+  /// With bWalkSupplyPoint: the supply point's walk (heal, skills, exit) starts.
+  void ShowSupplyPointWalk() override;
 
   /// Whether a revive offer is open (asked, not yet answered or closed).
   bool IsReviveOpen() const { return offerId_ != 0; }

@@ -8,10 +8,12 @@
 #include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/Utils.h"
 #include "game/combat/CombatTemplates.h"
+#include "game/combat/modes/ArcadeGameMode.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/setup/CombatInitialization.h"
+#include "game/combat/supply/SupplyPointTemplate.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/config/Configs.h"
 
@@ -85,6 +87,9 @@ void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_QuickMatch"), [](engine::GameObject& root) {
     root.AddComponent<QuickMatchGameMode>();
   });
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Arcade"),
+                            [](engine::GameObject& root) { root.AddComponent<ArcadeGameMode>(); });
+  RegisterSupplyPointTemplate(Registry);
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Combat"),
                             [](engine::GameObject& root) { root.AddComponent<CombatGameMode>(); });
 }

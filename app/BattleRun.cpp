@@ -54,10 +54,6 @@ void BattleRun::Begin() {
   }
   QV::HeadlessCombatHud& hud = QV::HeadlessCombatHud::StandIn();
   QV::HeadlessCombatHud::ParseRevivePolicy(options_.HudPolicy, hud.RevivePolicy);
-  if (options_.Player == "bot") {
-    // The bot player is not part of this build yet: the human side stays idle.
-    engine::Log::Warning("BattleRun: no bot player in this build; the player stays idle");
-  }
   QV::CombatGameMode::OnAnyCombatEnded = [this](const QV::CombatResult& Result) {
     result_ = Result;
     if (QV::CombatGameMode::Exist()) duration_ = QV::CombatGameMode::I()->CState.CStatistics.ElapsedTime;

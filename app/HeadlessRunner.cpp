@@ -201,7 +201,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
     err << "quorvel: no scene named '" << scene << "'\n";
     return 2;
   }
-  if (options.Bot) QV::PlayerBot::AttachToHuman(world);
+  // The bot plays the human's pawn (a battle run's --player bot, or --bot).
+  if (options.Bot || (battle && options.Player == "bot")) QV::PlayerBot::AttachToHuman(world);
 
   // A battle run lasts until its battle is over (within the watchdog's bound) unless --seconds says.
   const double seconds = battle && !options.SecondsGiven ? options.BattleTimeout + 1.0 : options.Seconds;

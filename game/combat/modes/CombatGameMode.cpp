@@ -27,6 +27,9 @@
 #include "framework/audio/Audio.h"
 #include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/VibroController.h"
+#include "game/combat/ai/AIController.h"
+#include "game/combat/hud/IPlayerControls.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/arena/ArenaScenes.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/hud/ICombatHud.h"
@@ -104,6 +107,7 @@ void CombatGameMode::BeginPlay() {
     init->EventOnInitComplete.Add(this, &CombatGameMode::OnCombatInitialize);
     init->EventOnInitFailed.Add(this, &CombatGameMode::Fail);
     init->MinHintTime = CSettings->MinHintTime;
+    init->OnControllerMade = [this](CombatPawnController& Controller, bool) { TieToBattle(Controller); };
     init->InitializePlease(startData_);
   }
   QVGameInstance::SendCombatAnalytics(true, Mode(), nullptr, 0);
@@ -435,6 +439,10 @@ void CombatGameMode::EndPlay(const CombatResult& Result) {
   }
   bEnded_ = true;
   CState.CResult = Result;
+  // The battle is over: the joystick no longer steers anyone.
+  if (auto* player = dynamic_cast<QV::PlayerController*>(PlayerController()); player != nullptr && player->JInput) {
+    player->JInput->SetJoystickEnabled(false);
+  }
   EndPlayAddReward(Result);
   ICombatHud::Current().OnCombatEnd(Result, Mode());
   EndPlayUpdateStats(Result);
@@ -442,6 +450,27 @@ void CombatGameMode::EndPlay(const CombatResult& Result) {
   QVGameInstance::OnCombatEndResult(Result);
   EventOnCombatEnded.Raise(Result);
   if (OnAnyCombatEnded) OnAnyCombatEnded(Result);
+}
+
+void CombatGameMode::TieToBattle(CombatPawnController& Controller) {
+  if (auto* player = dynamic_cast<QV::PlayerController*>(&Controller)) {
+    player->Battle = &CState;
+    return;
+  }
+  auto* ai = dynamic_cast<AIController*>(&Controller);
+  if (ai == nullptr) return;
+  ai->Environment = Env;
+  ai->IsBattleRunning = [this] { return CState.bRunning; };
+  ai->PlayerPawn = [this]() -> CombatPawn* {
+    CombatPawnController* player = PlayerController();
+    return player != nullptr ? player->Pawn() : nullptr;
+  };
+  ai->IsOnScreen = [this](const glm::vec3& Position) {
+    engine::Camera* cam = Cam.Get();
+    if (cam == nullptr) return false;
+    const glm::vec3 viewport = cam->WorldToViewportPoint(Position);
+    return viewport.z > 0.0f && viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f;
+  };
 }
 
 void CombatGameMode::EndPlayAddReward(const CombatResult& Result) {

@@ -127,6 +127,9 @@ class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
   /// Starts the end routine (result after `Delay` scaled seconds); a second request while the
   /// first runs only logs kAlreadyEnding.
   void StartEndRoutine(CombatResult::EResult Result, float Delay);
+  /// Ties a controller made by set-up to this battle: the player's aims only while it runs; an
+  /// opponent decides only while it runs, knows the arena, the player's pawn and the camera.
+  void TieToBattle(CombatPawnController& Controller);
   /// Whether a revive can be granted now: the battle runs and the offer is still pending.
   bool CanAcceptRevive() const;
 

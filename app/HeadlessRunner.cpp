@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/BalanceRun.h"
 #include "app/BattleRun.h"
 #include "app/SandboxScene.h"
 #include "app/ShowcaseScene.h"
@@ -138,6 +139,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   }
   // Records cannot be read or written before the key setting is known.
   HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
+  // A balance run plays its battles in worlds of its own.
+  if (options.Simulate > 0) return RunBalance(options, assets.string(), out, err);
 
   engine::InputScriptPlayer player;
   // Only a script that steps the clock gets a steppable one; every other run keeps the real clock.

@@ -249,6 +249,8 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_DOUBLE_EQ(run.Parsed->LeaveAfter, 4.5);
   EXPECT_DOUBLE_EQ(run.Parsed->BattleTimeout, 90.0);
   EXPECT_EQ(qvapp::ParseCommandLine({"--hud-policy", "pay"}).Parsed->HudPolicy, "pay") << "the short form";
+  EXPECT_EQ(plain.Parsed->Simulate, 0) << "no balance run unless asked for";
+  EXPECT_EQ(qvapp::ParseCommandLine({"--simulate", "20"}).Parsed->Simulate, 20);
 
   const struct {
     std::vector<std::string> args;
@@ -263,6 +265,10 @@ TEST(CommandLineTest, BattleRunOptions) {
       {{"--player", "human"}, "--player takes idle or bot"},
       {{"--leave-after", "0"}, "--leave-after takes"},
       {{"--battle-timeout", "inf"}, "--battle-timeout takes"},
+      {{"--simulate", "0"}, "--simulate takes"},
+      {{"--simulate", "10001"}, "--simulate takes"},
+      {{"--simulate", "many"}, "--simulate takes"},
+      {{"--simulate"}, "--simulate takes"},
   };
   for (const auto& c : bad) {
     const auto r = qvapp::ParseCommandLine(c.args);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -23,6 +24,10 @@
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/LensDistortion.h"
+#include "engine/render/Vignette.h"
 #include "engine/render/VirtualCamera.h"
 #include "framework/audio/Audio.h"
 #include "framework/ui/UILoaderBetween.h"
@@ -31,6 +36,9 @@
 #include "game/combat/hud/IPlayerControls.h"
 #include "game/combat/pawns/PlayerController.h"
 #include "game/combat/arena/ArenaScenes.h"
+#include "game/combat/emoji/EmojiController.h"
+#include "game/combat/screen/CameraShakeDriver.h"
+#include "game/combat/screen/PostProcessEffects.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/OpponentGeneration.h"
@@ -87,6 +95,31 @@ void CombatGameMode::InitRefs() {
   }
   if (!Cam) Cam = engine::Camera::Main();
   if (CombatInitialization* init = CInit.Get()) init->Environment = Env;
+  if (!PPEffects) PPEffects = world.FindObjectOfType<PostProcessEffects>(true);
+  if (!PPEffects) {
+    // A vignette and a lens distortion, both off until an effect pulses them.
+    auto profile = std::make_shared<engine::PostProcessProfile>();
+    profile->AddSettings<engine::Vignette>()->Enabled = false;
+    profile->AddSettings<engine::LensDistortion>()->Enabled = false;
+    engine::GameObject* post = engine::GameObject::Create("PostProcessing");
+    post->SetActive(false);
+    post->AddComponent<engine::PostProcessVolume>()->Profile = profile;
+    PPEffects = post->AddComponent<PostProcessEffects>();
+    PPEffects->VProfile = profile;
+    post->SetActive(true);
+  }
+  if (!Emo) Emo = EmojiController::Find(world);
+  if (!Emo) Emo = EmojiController::Build(&Owner());
+}
+
+void CombatGameMode::AttachCameraShake() {
+  if (CamShake) return;
+  engine::VirtualCamera* cam = MainCombatCam();
+  if (cam == nullptr) return;
+  CameraShakeDriver* driver = cam->Owner().GetComponent<CameraShakeDriver>();
+  if (driver == nullptr) driver = cam->Owner().AddComponent<CameraShakeDriver>();
+  if (!driver->Cam) driver->Cam = Cam;
+  CamShake = driver;
 }
 
 void CombatGameMode::BeginPlay() {
@@ -161,6 +194,8 @@ void CombatGameMode::OnInitRoutine(const std::vector<CombatPawnController*>& Con
     return;
   }
   CState.OnCombatInitComplete(std::move(heroes));
+  // The pools are filled by now: their explosions, built on active holders, shake nothing.
+  AttachCameraShake();
   ICombatHud::Current().OnCombatInitComplete(CState);
   CombatPreInit();
   for (const auto& ref : controllers_) {

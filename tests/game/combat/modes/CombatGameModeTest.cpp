@@ -17,11 +17,14 @@
 #include "game/combat/CombatTestSupport.h"
 #include "game/combat/ai/AIController.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/emoji/EmojiController.h"
 #include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
 #include "game/combat/pawns/PlayerController.h"
+#include "game/combat/screen/CameraShakeDriver.h"
+#include "game/combat/screen/PostProcessEffects.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "support/CaseName.h"
@@ -489,6 +492,30 @@ TEST_F(CombatGameModeTest, ThePlayersControllerAimsByThisBattleAndItsJoystickIsO
   StepSeconds(1.5);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(controls.Joystick->bEnabled) << "the joystick steers nobody after the battle";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- screen effects, emoji and camera shake
+
+TEST_F(CombatGameModeTest, ABattleHoldsScreenEffectsEmojiAndAfterSetUpACameraShake) {
+  StartBattle(1);
+  ASSERT_TRUE(gm->PPEffects) << "the game mode makes the screen effects when the scene has none";
+  EXPECT_EQ(QV::PostProcessEffects::Active(), gm->PPEffects.Get()) << "hurt pulses reach them";
+  ASSERT_TRUE(gm->PPEffects->VProfile);
+  ASSERT_TRUE(gm->Emo);
+  EXPECT_EQ(QV::EmojiController::Find(rig.tw.World()), gm->Emo.Get());
+}
+
+TEST_F(CombatGameModeTest, TheShakeDriverGoesOnTheMainBattleCameraOnce) {
+  auto* init = engine::GameObject::Create("Setup")->AddComponent<QV::CombatInitialization>();
+  StartBattle(1);
+  ASSERT_TRUE(gm->CamShake);
+  EXPECT_EQ(&gm->CamShake->Owner(), &init->MainVCam->Owner());
+  gm->AttachCameraShake();
+  EXPECT_EQ(init->MainVCam->Owner().GetComponents<QV::CameraShakeDriver>().size(), 1u);
 }
 
 }  // namespace

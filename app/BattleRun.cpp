@@ -68,10 +68,6 @@ void BattleRun::Begin() {
     QV::HeadlessCombatHud::ParseSupplyPolicy(options_.SupplyPolicy, hud.SupplyPolicy);
     hud.bWalkSupplyPoint = true;
   }
-  if (options_.Player == "bot") {
-    // The bot player is not part of this build yet: the human side stays idle.
-    engine::Log::Warning("BattleRun: no bot player in this build; the player stays idle");
-  }
   QV::CombatGameMode::OnAnyCombatEnded = [this](const QV::CombatResult& Result) {
     ++stagesEnded_;
     // A won arcade stage with the next one to come: the run goes on through the supply point.

@@ -38,6 +38,13 @@ class BattleRun {
   /// The result line (or the failure) to `out` / `err`; the exit code.
   int Finish(engine::World& world, std::ostream& out, std::ostream& err);
 
+  /// The battle's result once it has ended; its duration in battle seconds.
+  const std::optional<QV::CombatResult>& Result() const { return result_; }
+  float Duration() const { return duration_; }
+  /// Why the battle could not be held (empty while it could); whether the watchdog fired.
+  const std::string& Failure() const { return failure_; }
+  bool WatchdogFired() const { return bWatchdog_; }
+
   /// The result line without its hash, as it is hashed.
   static std::string ResultText(const QV::CombatResult& Result, float Duration);
   /// FNV-1a, 64 bits, as 16 hex digits.

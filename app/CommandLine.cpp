@@ -134,6 +134,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--battle-timeout takes seconds above 0 and at most 86400");
       }
       o.BattleTimeout = s;
+    } else if (name == "--simulate") {
+      uint32_t n = 0;
+      if (!value(v) || !ParseUint32(v, n) || n < 1 || n > 10000) {
+        return fail("--simulate takes a number of battles from 1 to 10000");
+      }
+      o.Simulate = static_cast<int>(n);
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.Screenshot = v;
@@ -149,7 +155,7 @@ std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
          "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad] [--hud-policy supply=decline|buy]\n"
-         "               [--player idle|bot] [--leave-after S] [--battle-timeout S]\n"
+         "               [--player idle|bot] [--leave-after S] [--battle-timeout S] [--simulate N]\n"
          "               [--opponents K] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
@@ -175,7 +181,9 @@ std::string UsageText() {
          "  --player P      who plays your pawn: bot or idle (stands still); a battle run's default\n"
          "                  is idle, the Skirmish scene's bot"
          "  --leave-after S leave the battle through the settings exit after S battle seconds\n"
-         "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n";
+         "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n"
+         "  --simulate N    a balance run: N seeded quick matches back to back (seeds from --seed on),\n"
+         "                  then the win rate, mean duration, mean performance and a result hash\n";
 }
 
 }  // namespace qvapp

@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/BalanceRun.h"
 #include "app/BattleRun.h"
 #include "app/SandboxScene.h"
 #include "app/ShowcaseScene.h"
@@ -138,6 +139,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   }
   // Records cannot be read or written before the key setting is known.
   HBPlugin::Persistence::LoadSettings(assets / HBPlugin::Persistence::kSettingsFile);
+  // A balance run plays its battles in worlds of its own.
+  if (options.Simulate > 0) return RunBalance(options, assets.string(), out, err);
 
   engine::InputScriptPlayer player;
   // Only a script that steps the clock gets a steppable one; every other run keeps the real clock.
@@ -201,7 +204,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
     err << "quorvel: no scene named '" << scene << "'\n";
     return 2;
   }
-  if (options.Bot) QV::PlayerBot::AttachToHuman(world);
+  // The bot plays the human's pawn (a battle run's --player bot, or --bot).
+  if (options.Bot || (battle && options.Player == "bot")) QV::PlayerBot::AttachToHuman(world);
 
   // A battle run lasts until its battle is over (within the watchdog's bound) unless --seconds says.
   const double seconds = battle && !options.SecondsGiven ? options.BattleTimeout + 1.0 : options.Seconds;

@@ -254,6 +254,8 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_EQ(both.Parsed->SupplyPolicy, "buy");
   EXPECT_EQ(both.Parsed->HudPolicy, "pay") << "the supply answer leaves the revive answer alone";
   EXPECT_EQ(plain.Parsed->SupplyPolicy, "decline");
+  EXPECT_EQ(plain.Parsed->Simulate, 0) << "no balance run unless asked for";
+  EXPECT_EQ(qvapp::ParseCommandLine({"--simulate", "20"}).Parsed->Simulate, 20);
 
   const struct {
     std::vector<std::string> args;
@@ -269,6 +271,10 @@ TEST(CommandLineTest, BattleRunOptions) {
       {{"--player", "human"}, "--player takes idle or bot"},
       {{"--leave-after", "0"}, "--leave-after takes"},
       {{"--battle-timeout", "inf"}, "--battle-timeout takes"},
+      {{"--simulate", "0"}, "--simulate takes"},
+      {{"--simulate", "10001"}, "--simulate takes"},
+      {{"--simulate", "many"}, "--simulate takes"},
+      {{"--simulate"}, "--simulate takes"},
   };
   for (const auto& c : bad) {
     const auto r = qvapp::ParseCommandLine(c.args);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -23,11 +24,21 @@
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/LensDistortion.h"
+#include "engine/render/Vignette.h"
 #include "engine/render/VirtualCamera.h"
 #include "framework/audio/Audio.h"
 #include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/VibroController.h"
+#include "game/combat/ai/AIController.h"
+#include "game/combat/hud/IPlayerControls.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/arena/ArenaScenes.h"
+#include "game/combat/emoji/EmojiController.h"
+#include "game/combat/screen/CameraShakeDriver.h"
+#include "game/combat/screen/PostProcessEffects.h"
 #include "game/combat/arena/CombatEnvironment.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/OpponentGeneration.h"
@@ -84,6 +95,31 @@ void CombatGameMode::InitRefs() {
   }
   if (!Cam) Cam = engine::Camera::Main();
   if (CombatInitialization* init = CInit.Get()) init->Environment = Env;
+  if (!PPEffects) PPEffects = world.FindObjectOfType<PostProcessEffects>(true);
+  if (!PPEffects) {
+    // A vignette and a lens distortion, both off until an effect pulses them.
+    auto profile = std::make_shared<engine::PostProcessProfile>();
+    profile->AddSettings<engine::Vignette>()->Enabled = false;
+    profile->AddSettings<engine::LensDistortion>()->Enabled = false;
+    engine::GameObject* post = engine::GameObject::Create("PostProcessing");
+    post->SetActive(false);
+    post->AddComponent<engine::PostProcessVolume>()->Profile = profile;
+    PPEffects = post->AddComponent<PostProcessEffects>();
+    PPEffects->VProfile = profile;
+    post->SetActive(true);
+  }
+  if (!Emo) Emo = EmojiController::Find(world);
+  if (!Emo) Emo = EmojiController::Build(&Owner());
+}
+
+void CombatGameMode::AttachCameraShake() {
+  if (CamShake) return;
+  engine::VirtualCamera* cam = MainCombatCam();
+  if (cam == nullptr) return;
+  CameraShakeDriver* driver = cam->Owner().GetComponent<CameraShakeDriver>();
+  if (driver == nullptr) driver = cam->Owner().AddComponent<CameraShakeDriver>();
+  if (!driver->Cam) driver->Cam = Cam;
+  CamShake = driver;
 }
 
 void CombatGameMode::BeginPlay() {
@@ -104,6 +140,7 @@ void CombatGameMode::BeginPlay() {
     init->EventOnInitComplete.Add(this, &CombatGameMode::OnCombatInitialize);
     init->EventOnInitFailed.Add(this, &CombatGameMode::Fail);
     init->MinHintTime = CSettings->MinHintTime;
+    init->OnControllerMade = [this](CombatPawnController& Controller, bool) { TieToBattle(Controller); };
     init->InitializePlease(startData_);
   }
   QVGameInstance::SendCombatAnalytics(true, Mode(), nullptr, 0);
@@ -157,6 +194,8 @@ void CombatGameMode::OnInitRoutine(const std::vector<CombatPawnController*>& Con
     return;
   }
   CState.OnCombatInitComplete(std::move(heroes));
+  // The pools are filled by now: their explosions, built on active holders, shake nothing.
+  AttachCameraShake();
   ICombatHud::Current().OnCombatInitComplete(CState);
   CombatPreInit();
   for (const auto& ref : controllers_) {
@@ -435,6 +474,10 @@ void CombatGameMode::EndPlay(const CombatResult& Result) {
   }
   bEnded_ = true;
   CState.CResult = Result;
+  // The battle is over: the joystick no longer steers anyone.
+  if (auto* player = dynamic_cast<QV::PlayerController*>(PlayerController()); player != nullptr && player->JInput) {
+    player->JInput->SetJoystickEnabled(false);
+  }
   EndPlayAddReward(Result);
   ICombatHud::Current().OnCombatEnd(Result, Mode());
   EndPlayUpdateStats(Result);
@@ -442,6 +485,27 @@ void CombatGameMode::EndPlay(const CombatResult& Result) {
   QVGameInstance::OnCombatEndResult(Result);
   EventOnCombatEnded.Raise(Result);
   if (OnAnyCombatEnded) OnAnyCombatEnded(Result);
+}
+
+void CombatGameMode::TieToBattle(CombatPawnController& Controller) {
+  if (auto* player = dynamic_cast<QV::PlayerController*>(&Controller)) {
+    player->Battle = &CState;
+    return;
+  }
+  auto* ai = dynamic_cast<AIController*>(&Controller);
+  if (ai == nullptr) return;
+  ai->Environment = Env;
+  ai->IsBattleRunning = [this] { return CState.bRunning; };
+  ai->PlayerPawn = [this]() -> CombatPawn* {
+    CombatPawnController* player = PlayerController();
+    return player != nullptr ? player->Pawn() : nullptr;
+  };
+  ai->IsOnScreen = [this](const glm::vec3& Position) {
+    engine::Camera* cam = Cam.Get();
+    if (cam == nullptr) return false;
+    const glm::vec3 viewport = cam->WorldToViewportPoint(Position);
+    return viewport.z > 0.0f && viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f;
+  };
 }
 
 void CombatGameMode::EndPlayAddReward(const CombatResult& Result) {

@@ -42,6 +42,9 @@ class CombatInitialization;
 class CombatPawn;
 class CombatPawnController;
 class CombatSettingsSO;
+class CameraShakeDriver;
+class EmojiController;
+class PostProcessEffects;
 
 class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
  public:
@@ -55,6 +58,12 @@ class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
   engine::Ref<CombatEnvironment> Env;
   /// The scene's main camera.
   engine::Ref<engine::Camera> Cam;
+  /// The battle's screen effects (hurt and power vignettes, lens pulses); the scene's, or made.
+  engine::Ref<PostProcessEffects> PPEffects;
+  /// The emoji shown above pawns; the scene's, or made.
+  engine::Ref<EmojiController> Emo;
+  /// The battle camera's shake, on the main battle camera once set-up has filled the pools.
+  engine::Ref<CameraShakeDriver> CamShake;
   float CamBaseFOV = 20.0f;
   /// The product of every range factor applied so far.
   float CameraFOVModifier = 1.0f;
@@ -109,7 +118,8 @@ class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
   /// CameraFOVMF for a range change of `Source`'s guns: only the human player's pawn moves the
   /// camera; an opponent's range effect changes nothing here.
   void CameraFOVMF(float Factor, const CombatPawn* Source);
-  /// Finds the arena, overlay, set-up, camera; hands the arena to set-up.
+  /// Finds the arena, overlay, set-up, camera, screen effects and emoji (making the last two when
+  /// the scene has none); hands the arena to set-up.
   void InitRefs();
   void BeginPlay();
   /// Set-up is complete: the overlay fades in, the battle is initialised, it fades out.
@@ -127,6 +137,11 @@ class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
   /// Starts the end routine (result after `Delay` scaled seconds); a second request while the
   /// first runs only logs kAlreadyEnding.
   void StartEndRoutine(CombatResult::EResult Result, float Delay);
+  /// Ties a controller made by set-up to this battle: the player's aims only while it runs; an
+  /// opponent decides only while it runs, knows the arena, the player's pawn and the camera.
+  void TieToBattle(CombatPawnController& Controller);
+  /// Puts the shake driver on the main battle camera (once).
+  void AttachCameraShake();
   /// Whether a revive can be granted now: the battle runs and the offer is still pending.
   bool CanAcceptRevive() const;
 

@@ -5,6 +5,7 @@
 // and then moved under its pawn, because the pawn's hit points come from the built mech's stats.
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/assets/AssetRegistry.h"
@@ -23,7 +24,10 @@
 #include "game/combat/CombatLayers.h"
 #include "game/combat/CombatPawnFactory.h"
 #include "game/combat/CombatTemplates.h"
+#include "game/combat/ai/AIController.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/hud/HeadlessPlayerControls.h"
+#include "game/combat/hud/IPlayerControls.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/core/config/Configs.h"
@@ -150,6 +154,19 @@ engine::Routine CombatInitialization::ParticipantRoutine(const FCombatPlayer& Pl
     co_return;
   }
 
+  // An opponent's agent is made before its pawn, which follows it from the start.
+  std::optional<engine::AssetHandle<engine::Template>> agentTemplate;
+  if (!bHuman) {
+    agentTemplate.emplace(registry.LoadAsync<engine::Template>(kAIAgentAddress));
+    co_await *agentTemplate;
+    if (!agentTemplate->Succeeded()) {
+      engine::Log::Warning("CombatInitialization: " + who + " goes on without a navigation agent", this);
+    }
+  }
+  // The player's controller finds its controls when it is made: without a HUD on the scene (a
+  // headless run) the stand-in controls take its place.
+  if (bHuman && GetWorld().FindObjectOfType<IJoystickControl>(true) == nullptr) HeadlessPlayerControls::Create();
+
   engine::GameObject* controllerObject = registry.Instantiate(*controllerTemplate.Result(), ControllerContainer.Get());
   CombatPawnController* controller =
       controllerObject != nullptr ? controllerObject->GetComponent<CombatPawnController>() : nullptr;
@@ -158,6 +175,7 @@ engine::Routine CombatInitialization::ParticipantRoutine(const FCombatPlayer& Pl
     if (controllerObject != nullptr) engine::Destroy(controllerObject);
     co_return;
   }
+  if (OnControllerMade) OnControllerMade(*controller, bHuman);
   engine::GameObject* mechObject = registry.Instantiate(*mechTemplate.Result(), HeroesContainer.Get());
   Davud::Mech* mech = mechObject != nullptr ? mechObject->GetComponent<Davud::Mech>() : nullptr;
   if (mech == nullptr) {
@@ -181,11 +199,21 @@ engine::Routine CombatInitialization::ParticipantRoutine(const FCombatPlayer& Pl
   setup.DisableAfterDeathDelay = DisableAfterDeathDelay;
   engine::GameObject* point = Environment ? Environment->GetSpawnPoint() : nullptr;
   if (point != nullptr) setup.Position = point->GetTransform().Position();
+  engine::GameObject* agent = nullptr;
+  if (agentTemplate && agentTemplate->Succeeded()) {
+    agent = registry.Instantiate(*agentTemplate->Result(), AIAgentsContainer.Get());
+    if (agent != nullptr) agent->GetTransform().SetPosition(setup.Position);
+  }
+  if (auto* ai = dynamic_cast<AIController*>(controller)) {
+    ai->InitAI(agent);
+    if (ai->Agent) setup.Agent = agent;
+  }
   CombatPawn* pawn = CombatPawnFactory::Spawn(setup, *controller);
   if (pawn == nullptr) {
     engine::Log::Error("CombatInitialization: the pawn of " + who + " could not be made", this);
     engine::Destroy(controllerObject);
     engine::Destroy(mechObject);
+    if (agent != nullptr) engine::Destroy(agent);
     co_return;
   }
   if (engine::GameObject* heroes = HeroesContainer.Get()) pawn->Owner().SetParent(heroes, true);
@@ -198,17 +226,6 @@ engine::Routine CombatInitialization::ParticipantRoutine(const FCombatPlayer& Pl
       if (cam == nullptr) continue;
       cam->Follow = &pawn->Owner();
       cam->LookAt = &pawn->Owner();
-    }
-  } else {
-    auto agentTemplate = registry.LoadAsync<engine::Template>(kAIAgentAddress);
-    co_await agentTemplate;
-    if (agentTemplate.Succeeded()) {
-      if (engine::GameObject* agent = registry.Instantiate(*agentTemplate.Result(), AIAgentsContainer.Get())) {
-        agent->GetTransform().SetPosition(pawn->GetTransform().Position());
-        // The computer controllers take their agent here (InitAI) once they exist.
-      }
-    } else {
-      engine::Log::Warning("CombatInitialization: " + who + " goes on without a navigation agent", this);
     }
   }
   Out.push_back(controller);

@@ -10,6 +10,7 @@
 // Every template is loaded through the asset registry by address and polled once per frame, so
 // tests can slow or fail any of them (SetLatency / ForceFailure).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ class CombatInitialization : public engine::Component {
   bool bFullResolutionSkins = false;
   /// Seconds a dead pawn stays before it is disabled and its death has played out.
   float DisableAfterDeathDelay = 1.0f;
+  /// Told of every controller as it is made, before its pawn (the game mode ties it to the
+  /// battle); true for the human player's.
+  std::function<void(CombatPawnController&, bool bHuman)> OnControllerMade;
 
   /// Records the start time and starts the set-up routine.
   void InitializePlease(CombatStartData StartData);

@@ -11,7 +11,14 @@
 #include "game/combat/modes/ArcadeGameMode.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
-#include "game/combat/pawns/CombatPawnController.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/ai/AIAgent.h"
+#include "game/combat/ai/AIBehaviourTree.h"
+#include "game/combat/ai/AIController.h"
+#include "game/combat/ai/AIPerception.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/combat/supply/SupplyPointTemplate.h"
 #include "game/core/app/QVGameInstance.h"
@@ -75,15 +82,31 @@ engine::Routine GameModeSelector::LoadGameMode(ECombatMode Mode, ECombatSubMode 
   }
 }
 
+namespace {
+// The opponent's navigation agent: the crowd agent its pawn follows, the decision tree and the
+// sight trigger around it.
+void BuildAIAgent(engine::GameObject& root) {
+  root.SetName("AIAgent");
+  auto* agent = root.AddComponent<engine::NavMeshAgent>();
+  agent->SetRadius(AIAgent::kAgentRadius);
+  agent->SetAcceleration(20.0f);
+  root.AddComponent<AIAgent>();
+  root.AddComponent<AIBehaviourTree>();
+  engine::GameObject* sight = engine::GameObject::Create("Perception", &root);
+  sight->SetLayer(CombatLayers::Perception);
+  auto* trigger = sight->AddComponent<engine::CircleCollider2D>(AIAgent::kPerceptionRadius);
+  trigger->SetIsTrigger(true);
+  sight->AddComponent<AIPerception>();
+}
+}  // namespace
+
 void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
-  // The human player's and the opponents' controllers: plain controllers for now. The real ones
-  // take these two builders' places.
   Registry.RegisterTemplate(CombatInitialization::kPlayerControllerAddress,
-                            [](engine::GameObject& root) { root.AddComponent<CombatPawnController>(); });
+                            [](engine::GameObject& root) { root.AddComponent<PlayerController>(); });
   Registry.RegisterTemplate(CombatInitialization::kAIControllerAddress,
-                            [](engine::GameObject& root) { root.AddComponent<CombatPawnController>(); });
+                            [](engine::GameObject& root) { root.AddComponent<AIController>(); });
   Registry.RegisterTemplate(CombatInitialization::kPawnAddress, CombatTemplates::Pawn("BP_CombatPawn").Build);
-  Registry.RegisterTemplate(CombatInitialization::kAIAgentAddress, [](engine::GameObject&) {});
+  Registry.RegisterTemplate(CombatInitialization::kAIAgentAddress, BuildAIAgent);
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_QuickMatch"), [](engine::GameObject& root) {
     root.AddComponent<QuickMatchGameMode>();
   });

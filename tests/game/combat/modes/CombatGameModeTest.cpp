@@ -15,10 +15,16 @@
 #include "engine/core/Time.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/CombatTestSupport.h"
+#include "game/combat/ai/AIController.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/emoji/EmojiController.h"
+#include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
+#include "game/combat/pawns/PlayerController.h"
+#include "game/combat/screen/CameraShakeDriver.h"
+#include "game/combat/screen/PostProcessEffects.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "support/CaseName.h"
@@ -78,14 +84,16 @@ class CombatGameModeTest : public testing::Test {
   }
   ~CombatGameModeTest() override { QV::ICombatHud::Install(nullptr); }
 
-  /// A quick match with the player and `opponents` computer controllers, running.
-  void StartBattle(int opponents) {
+  /// A quick match with the player and `opponents` computer controllers, running; the player's
+  /// controller is the one given, or a plain one.
+  void StartBattle(int opponents, CombatPawnController* playerController = nullptr) {
     gm = engine::GameObject::Create("GameMode")->AddComponent<QV::QuickMatchGameMode>();
     gm->CSettings = &settings;
     ASSERT_TRUE(rig.tw.StepUntil([&] { return gm->HasBegun(); }, 10));
     std::vector<CombatPawnController*> controllers;
     for (int uid = 0; uid <= opponents; ++uid) {
-      CombatPawn* pawn = rig.Spawn(uid, uid, glm::vec3(3.0f * static_cast<float>(uid), 0.0f, 0.0f));
+      CombatPawn* pawn = rig.Spawn(uid, uid, glm::vec3(3.0f * static_cast<float>(uid), 0.0f, 0.0f), {}, 100,
+                                   uid == 0 ? playerController : nullptr);
       ASSERT_NE(pawn, nullptr);
       pawn->DisableAfterDeathDelay = 1.0f;
       controllers.push_back(pawn->Controller.Get());
@@ -451,6 +459,63 @@ TEST_F(ReusedOpponent, WithoutARespawnPointIsRemovedAndThePlayerToComeIsUsedUp) 
   EXPECT_EQ(Controller(1), nullptr);
   EXPECT_EQ(gm->CState.ToSpawnAmount(), 1);
   EXPECT_EQ(gm->CState.RemainedPlayersCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- controllers tied to the battle
+
+TEST_F(CombatGameModeTest, AnOpponentTiedToTheBattleDecidesOnlyWhileItRunsAndKnowsThePlayer) {
+  StartBattle(2);
+  auto* ai = engine::GameObject::Create("Opponent")->AddComponent<QV::AIController>();
+  gm->TieToBattle(*ai);
+  ASSERT_TRUE(ai->IsBattleRunning);
+  ASSERT_TRUE(ai->PlayerPawn);
+  ASSERT_TRUE(ai->IsOnScreen);
+  EXPECT_TRUE(ai->IsBattleRunning());
+  EXPECT_EQ(ai->PlayerPawn(), Pawn(0));
+  gm->Settings_Exit();
+  EXPECT_FALSE(ai->IsBattleRunning()) << "the end request stops the opponents' decisions at once";
+}
+
+TEST_F(CombatGameModeTest, ThePlayersControllerAimsByThisBattleAndItsJoystickIsOffAtTheEnd) {
+  const QV::HeadlessPlayerControls controls = QV::HeadlessPlayerControls::Create();
+  auto* player = engine::GameObject::Create("Player")->AddComponent<QV::PlayerController>();
+  ASSERT_TRUE(player->JInput);
+  StartBattle(2, player);
+  gm->TieToBattle(*player);
+  EXPECT_EQ(player->Battle, &gm->CState);
+  EXPECT_TRUE(controls.Joystick->bEnabled);
+  gm->Settings_Exit();
+  StepSeconds(1.5);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(controls.Joystick->bEnabled) << "the joystick steers nobody after the battle";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- screen effects, emoji and camera shake
+
+TEST_F(CombatGameModeTest, ABattleHoldsScreenEffectsEmojiAndAfterSetUpACameraShake) {
+  StartBattle(1);
+  ASSERT_TRUE(gm->PPEffects) << "the game mode makes the screen effects when the scene has none";
+  EXPECT_EQ(QV::PostProcessEffects::Active(), gm->PPEffects.Get()) << "hurt pulses reach them";
+  ASSERT_TRUE(gm->PPEffects->VProfile);
+  ASSERT_TRUE(gm->Emo);
+  EXPECT_EQ(QV::EmojiController::Find(rig.tw.World()), gm->Emo.Get());
+}
+
+TEST_F(CombatGameModeTest, TheShakeDriverGoesOnTheMainBattleCameraOnce) {
+  auto* init = engine::GameObject::Create("Setup")->AddComponent<QV::CombatInitialization>();
+  StartBattle(1);
+  ASSERT_TRUE(gm->CamShake);
+  EXPECT_EQ(&gm->CamShake->Owner(), &init->MainVCam->Owner());
+  gm->AttachCameraShake();
+  EXPECT_EQ(init->MainVCam->Owner().GetComponents<QV::CameraShakeDriver>().size(), 1u);
 }
 
 }  // namespace

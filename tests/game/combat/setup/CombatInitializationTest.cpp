@@ -17,9 +17,13 @@
 #include "engine/math/Random.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/combat/ai/AIAgent.h"
+#include "game/combat/ai/AIController.h"
 #include "game/combat/arena/CombatEnvironment.h"
+#include "game/combat/hud/HeadlessPlayerControls.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/pawns/PlayerController.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/combat/setup/GameModeSelector.h"
 #include "game/core/config/Configs.h"
@@ -211,6 +215,57 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"pawn", CombatInitialization::kPawnAddress, {}},
                     FailureCase{"navigation_agent_only", CombatInitialization::kAIAgentAddress, {0, 1, 2}}),
     [](const auto& p) { return qvtest::CaseName(p.param.Label); });
+
+// ---- the real controllers
+
+TEST_F(CombatInitializationTest, ThePlayerGetsThePlayersControllerAndTheOpponentsFollowTheirAgents) {
+  struct Made {
+    CombatPawnController* Controller;
+    bool bHuman;
+    bool bHadPawn;
+  };
+  std::vector<Made> made;
+  Start(MakeArena(3), 3);
+  init->OnControllerMade = [&made](CombatPawnController& c, bool bHuman) {
+    made.push_back({&c, bHuman, c.Pawn() != nullptr});
+  };
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_TRUE(completed.has_value());
+  ASSERT_EQ(completed->size(), 3u);
+  ASSERT_EQ(made.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "participant " << i);
+    CombatPawnController* controller = (*completed)[i];
+    EXPECT_EQ(made[i].Controller, controller);
+    EXPECT_EQ(made[i].bHuman, i == 0);
+    EXPECT_FALSE(made[i].bHadPawn) << "the battle ties the controller before its pawn is bound";
+    if (i == 0) {
+      auto* player = dynamic_cast<QV::PlayerController*>(controller);
+      ASSERT_NE(player, nullptr);
+      EXPECT_TRUE(player->JInput) << "a headless battle gets the stand-in controls before the controller";
+      continue;
+    }
+    auto* ai = dynamic_cast<QV::AIController*>(controller);
+    ASSERT_NE(ai, nullptr);
+    ASSERT_TRUE(ai->Agent);
+    EXPECT_TRUE(ai->BTree);
+    EXPECT_TRUE(ai->Perception);
+    EXPECT_EQ(ai->Pawn()->AIAgent.Get(), &ai->Agent->Owner()) << "the pawn follows its agent";
+    EXPECT_FLOAT_EQ(ai->Agent->Owner().GetTransform().Position().x, ai->Pawn()->GetTransform().Position().x);
+  }
+  EXPECT_EQ(tw.Log().Count("Unable to find Joystick!", engine::LogLevel::Error), 0);
+}
+
+TEST_F(CombatInitializationTest, ControlsAlreadyOnTheSceneAreThePlayersAndNoStandInIsAdded) {
+  const QV::HeadlessPlayerControls hud = QV::HeadlessPlayerControls::Create();
+  Start(MakeArena(2), 2);
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_TRUE(completed.has_value());
+  auto* player = dynamic_cast<QV::PlayerController*>((*completed)[0]);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->JInput.Get(), hud.Joystick);
+  EXPECT_EQ(tw.World().FindObjectsOfType<QV::HeadlessJoystick>(true).size(), 1u);
+}
 
 TEST_F(CombatInitializationTest, AnArenaWithoutSpawnPointsRefusesSetUp) {
   Start(MakeArena(0), 3);

@@ -152,6 +152,7 @@ TEST_P(HudMatch, TheRevivePopupTakesTheOfferAndTheEndScreenGoesHome) {
     ASSERT_TRUE(ads_->OnScreen().has_value());
     ads_->WatchToEnd();
     rig_->tw.Step();
+    ads_->CompleteLoad(engine::AdFormat::Rewarded);
   }
   EXPECT_TRUE(Pawn(0)->Live()) << "the player is back";
   EXPECT_EQ(Amount("HARD"), hard - c.HardSpent);
@@ -181,7 +182,21 @@ TEST_P(HudMatch, TheRevivePopupTakesTheOfferAndTheEndScreenGoesHome) {
   for (const std::string& name : events_) ends += name == "combat_end" ? 1 : 0;
   EXPECT_EQ(ends, 1) << "combat_end is sent once";
 
+  // The doubled reward for an advertisement: exactly the battle's currency again, and the last
+  // reward says so.
   QV::QVGameInstance* instance = QV::QVGameInstance::I();
+  rig_->tw.AdvanceSeconds(4.0);
+  ASSERT_TRUE(rig_->Driver.Press(HudPath("CombatEnd/Double")));
+  ASSERT_TRUE(ads_->OnScreen().has_value());
+  ads_->WatchToEnd();
+  rig_->tw.Step();
+  EXPECT_EQ(Amount("SOFT"), soft + 2 * won);
+  int last = 0;
+  for (const HBPlugin::Item& item : instance->LastReward) last += item.UID == "SOFT" ? item.Amount : 0;
+  EXPECT_EQ(last, 2 * won) << "the last reward is what was granted";
+  EXPECT_EQ(rig_->Driver.Label(HudPath("CombatEnd/Reward/Wealth")), std::to_string(2 * won)) << "and what is shown";
+  ads_->CompleteLoad(engine::AdFormat::Interstitial);
+
   ASSERT_TRUE(rig_->Driver.Press(HudPath("CombatEnd/Home")));
   ASSERT_TRUE(ads_->OnScreen().has_value()) << "the interstitial shows first";
   EXPECT_EQ(ads_->OnScreen()->Format, engine::AdFormat::Interstitial);

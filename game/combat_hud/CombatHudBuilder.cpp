@@ -36,6 +36,8 @@
 #include "game/combat_hud/UIRoulette.h"
 #include "game/combat_hud/UISkillButton.h"
 #include "game/combat_hud/UISkillSelect.h"
+#include "game/core/app/SettingsPanel.h"
+#include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UIResView.h"
 
@@ -378,6 +380,50 @@ CombatHud* CombatHudBuilder::Build() {
   end->HomeButton = R(W::Button("Home", endObject, {0.52f, 0.2f}, {0.7f, 0.3f}, "SID_HOME"));
   endObject->SetActive(false);
   ui->UICombatEndRef = R(end);
+
+  ui->MenuButton = R(W::Button("Menu", fight, {0.92f, 0.92f}, {0.99f, 0.99f}));
+  {
+    engine::GameObject* settingsObject = W::Element("Settings", root, {0, 0}, {1, 1});
+    auto* settings = settingsObject->AddComponent<SettingsPanel>();
+    settings->DeleteOnClose = false;
+    settings->Background = R(W::Dimmer("Background", settingsObject, 0.0f)->GetComponent<engine::Image>());
+    engine::GameObject* window = W::Element("Inner", settingsObject, {0.3f, 0.2f}, {0.7f, 0.85f});
+    settings->InnerCGroup = R(window->AddComponent<engine::CanvasGroup>());
+    settings->ScalableRect = R(&engine::RectTransform::Of(*window));
+    window->AddComponent<engine::Image>()->SetColor({0.1f, 0.12f, 0.18f, 1.0f});
+    W::Label("Title", window, {0.05f, 0.85f}, {0.95f, 0.97f}, "SID_SETTINGS");
+    struct Switch {
+      const char* Name;
+      void (SettingsPanel::*Click)();
+      engine::Ref<engine::Image> SettingsPanel::*Knob;
+      float Top;
+    };
+    const Switch switches[] = {{"Vibro", &SettingsPanel::OnVibroClick, &SettingsPanel::VibroImage, 0.8f},
+                               {"Sounds", &SettingsPanel::OnSoundsClick, &SettingsPanel::SFXImage, 0.65f},
+                               {"Music", &SettingsPanel::OnMusicClick, &SettingsPanel::MusicImage, 0.5f}};
+    for (const Switch& entry : switches) {
+      engine::Button* button = W::Button(entry.Name, window, {0.2f, entry.Top - 0.12f}, {0.8f, entry.Top});
+      button->OnClick.Add(settings, entry.Click);
+      settings->*entry.Knob = R(Picture("Knob", &button->Owner(), {0.0f, 0.1f}, {0.2f, 0.9f}));
+    }
+    engine::Button* exit = W::Button("Exit", window, {0.3f, 0.2f}, {0.7f, 0.32f}, "SID_LEAVE_MATCH");
+    exit->OnClick.Add(settings, &SettingsPanel::OnExitClick);
+    settings->ExitButton = R(&exit->Owner());
+    settings->CloseButton = R(W::Button("Close", window, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_CLOSE"));
+    settings->Version = R(W::Label("Version", window, {0.05f, 0.33f}, {0.95f, 0.38f}));
+    settingsObject->SetActive(false);
+    ui->SettingsPopup = R(settings);
+  }
+  ui->AdErrorPanelTemplate =
+      engine::Template{"Combat/HUD/AdErrorPanel", "AdErrorPanel", [](engine::GameObject& panelRoot) {
+                         engine::RectTransform::Of(panelRoot).SetAnchors({0, 0}, {1, 1});
+                         engine::RectTransform::Of(panelRoot).SetSizeDelta({0, 0});
+                         panelRoot.AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.82f});
+                         auto* panel = panelRoot.AddComponent<AdErrorPanel>();
+                         W::Label("Text", &panelRoot, {0.2f, 0.5f}, {0.8f, 0.7f}, "SID_NO_ADS");
+                         panel->CloseButton =
+                             R(W::Button("CloseButton", &panelRoot, {0.35f, 0.3f}, {0.65f, 0.4f}, "SID_CLOSE"));
+                       }};
 
   auto* hud = root->AddComponent<CombatHud>();
   hud->Root = R(ui);

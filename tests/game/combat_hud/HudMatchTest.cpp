@@ -128,6 +128,22 @@ class HudMatchBase : public testing::Test {
   std::vector<std::string> events_;
 };
 
+TEST_F(HudMatchBase, TheMenusExitLeavesTheMatchAsALossWithPlaceOneHundred) {
+  StartBattle(4);
+  rig_->tw.Step();
+  ASSERT_TRUE(rig_->Driver.Press(HudPath("InCombat/Menu")));
+  rig_->tw.AdvanceSeconds(0.6);
+  ASSERT_TRUE(Shown("Settings")) << "the settings popup opens";
+  ASSERT_TRUE(rig_->Driver.Press(HudPath("Settings/Inner/Exit")));
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return !results_.empty(); }, 300));
+  EXPECT_EQ(results_[0].Result, QV::CombatResult::EResult::LOSE);
+  EXPECT_EQ(results_[0].PlayerStats.Place, 100);
+  rig_->tw.Step();
+  EXPECT_FALSE(Shown("Settings"));
+  EXPECT_TRUE(Shown("CombatEnd"));
+  EXPECT_FALSE(rig_->Driver.Press(HudPath("InCombat/Menu"))) << "no menu once the match is over";
+}
+
 class HudMatch : public HudMatchBase, public testing::WithParamInterface<MatchCase> {};
 
 TEST_P(HudMatch, TheRevivePopupTakesTheOfferAndTheEndScreenGoesHome) {

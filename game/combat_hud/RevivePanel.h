@@ -59,7 +59,7 @@ class RevivePanel : public HBPlugin::PopupPanel {
   Inventory* Wallet = nullptr;
   /// The battle's answer to "is this revive still wanted"; asked before anything is charged or
   /// granted. A no drops the offer: the popup closes and neither callback runs. Always yes when
-  /// unset. Set for each offer by whoever opens it (cleared by `Init`).
+  /// unset. Whoever opens an offer sets it first; an offer waiting for the close keeps its own.
   std::function<bool()> CanAccept;
 
   RevivePanel();

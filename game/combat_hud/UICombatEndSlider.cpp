@@ -62,6 +62,8 @@ const CombatSettingsSO* UICombatEndSlider::ResolveSettings() const {
 
 void UICombatEndSlider::Init(const CombatResult& CResult, std::function<void(float)> OnSliderComplete) {
   KillAllTweens();
+  // A screen opened again (the next arcade stage) tells only its latest opener.
+  OnSliderCompleteEvent.Remove(this, "end");
   if (OnSliderComplete) OnSliderCompleteEvent.Add(this, "end", std::move(OnSliderComplete));
   const float perfomance = CResult.PlayerStats.Perfomance;
   PerfPercent = std::isfinite(perfomance) ? std::clamp(perfomance, 0.0f, 1.0f) : 0.0f;

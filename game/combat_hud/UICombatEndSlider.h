@@ -101,7 +101,8 @@ class UICombatEndSlider : public engine::Component {
   Inventory* Wallet = nullptr;
 
   /// Takes the performance share and achievements from the result and the minimum performance
-  /// for currency from the battle settings; `OnSliderComplete` is told when the bar stops.
+  /// for currency from the battle settings; `OnSliderComplete` is told when the bar stops (it
+  /// replaces the callback of an earlier opening).
   void Init(const CombatResult& CResult, std::function<void(float)> OnSliderComplete);
   /// One reward item of the result: "RATING" and the currencies "SOFT" and "HARD" are counted,
   /// anything else ignored; a later currency replaces an earlier one.

@@ -156,6 +156,18 @@ TEST_F(SliderRun, TheMarkerStandsAtTheLeastPerformanceWithCopiesHalfwayAndAtTheE
   }
 }
 
+TEST_F(SliderRun, AScreenOpenedAgainTellsOnlyItsLatestOpenerOnce) {
+  QV::CombatResult r;
+  r.PlayerStats.Perfomance = 0.3f;
+  r.PlayerStats.Achievements = std::vector<std::string>{};
+  std::vector<std::string> told;
+  bar_->Init(r, [&told](float) { told.push_back("first"); });
+  bar_->Init(r, [&told](float) { told.push_back("second"); });
+  bar_->OnRewardsSet();
+  rig_.tw.AdvanceSeconds(2.0);
+  EXPECT_EQ(told, (std::vector<std::string>{"second"}));
+}
+
 // ---- the doubled reward: whenever it is earned, what is granted is what is shown
 
 struct DoubleCase {

@@ -9,16 +9,21 @@
 #include "framework/pool/GOPool.h"
 #include "framework/pool/PoolObject.h"
 #include "framework/pool/TheObjectPool.h"
+#include "framework/progress/ProgressConfigSO.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
+#include "game/combat/modes/CombatGameMode.h"
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/DamageVisual.h"
+#include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UIActiveSkills.h"
+#include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UIFireButton.h"
 #include "game/combat_hud/UILvlProgress.h"
 #include "game/combat_hud/UISkillSelect.h"
+#include "game/core/config/CombatSettingsSO.h"
 #include "game/core/config/Configs.h"
 
 namespace QV {
@@ -87,13 +92,53 @@ void CombatHud::HandleKill(const CombatState& State, const FCombatPlayer& Victim
   if (Root) Root->HandleKill(State, Victim, const_cast<CombatPawn*>(KillerPawn), KillerUID);
 }
 
-void CombatHud::ShowRevivePanel(ReviveOffer Offer) { HeadlessCombatHud::StandIn().ShowRevivePanel(std::move(Offer)); }
+void CombatHud::ShowRevivePanel(ReviveOffer Offer) {
+  CombatUI* root = Root.Get();
+  RevivePanel* panel = root != nullptr ? root->RevivePanelRef.Get() : nullptr;
+  if (panel == nullptr) {
+    // No popup on this screen: the player gives up at once rather than waiting for ever.
+    engine::Log::Error("CombatHud: no revive panel", this);
+    if (Offer.OnExit) Offer.OnExit();
+    return;
+  }
+  panel->CanReviveByAd = [] { return !CombatGameMode::Exist() || CombatGameMode::I()->IsReviveForAddAvailable(); };
+  panel->CanAccept = std::move(Offer.CanAccept);
+  root->ShowRevivePanel(Offer.Cost, std::move(Offer.OnSuccess), std::move(Offer.OnExit));
+}
 
-void CombatHud::CloseRevivePanel() { HeadlessCombatHud::StandIn().CloseRevivePanel(); }
+void CombatHud::CloseRevivePanel() {
+  CombatUI* root = Root.Get();
+  if (RevivePanel* panel = root != nullptr ? root->RevivePanelRef.Get() : nullptr) panel->Dismiss();
+}
 
 void CombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode) {
-  if (Root) Root->OnCombatEnd();
-  HeadlessCombatHud::StandIn().OnCombatEnd(Result, Mode);
+  CloseRevivePanel();
+  CombatUI* root = Root.Get();
+  UICombatEnd* end = root != nullptr ? root->UICombatEndRef.Get() : nullptr;
+  if (end == nullptr) {
+    // Without an end screen the player still gets "combat_end" and the way home.
+    engine::Log::Error("CombatHud: no end screen", this);
+    if (root != nullptr) root->OnCombatEnd();
+    HeadlessCombatHud::StandIn().OnCombatEnd(Result, Mode);
+    return;
+  }
+  float elapsed = 0.0f;
+  std::vector<HBPlugin::AProgress::Level> levels;
+  if (CombatGameMode::Exist()) {
+    const CombatGameMode* mode = CombatGameMode::I();
+    elapsed = mode->CState.CStatistics.ElapsedTime;
+    if (mode->CSettings != nullptr) {
+      if (const HBPlugin::ProgressConfigSO* track = mode->CSettings->PerfomanceReward.Get()) levels = track->Levels;
+    }
+  }
+  end->HomeCallback = [] {
+    if (CombatGameMode::Exist()) {
+      CombatGameMode::I()->OnHomeClick();
+    } else {
+      engine::Log::Warning("CombatHud: no battle game mode to leave");
+    }
+  };
+  root->OnCombatEnd(Result, Mode, elapsed, std::move(levels));
 }
 
 int CombatHud::ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) {

@@ -42,10 +42,13 @@ class CombatHud : public engine::Component, public ICombatHud {
   void OnCombatInitComplete(const CombatState& State) override;
   void HandleKill(const CombatState& State, const FCombatPlayer& Victim, const CombatPawn* KillerPawn,
                   int KillerUID) override;
-  /// The revive offer and the end screens are answered by the headless display's policy until
-  /// their panels take the battle's calls; the root still closes the fight's views at the end.
+  /// The revive popup takes the offer: the battle's `CanAccept` is asked before a payment or an
+  /// advertisement's reward, the advertisement button follows the game mode's answer, and a
+  /// close from the battle ends the offer without an answer.
   void ShowRevivePanel(ReviveOffer Offer) override;
   void CloseRevivePanel() override;
+  /// Closes any open offer and opens the end screen with the battle's time and performance
+  /// track; its home button leaves through the game mode's OnHomeClick.
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
 
   /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the

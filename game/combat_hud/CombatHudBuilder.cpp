@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +25,7 @@
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIAutoFireToggle.h"
 #include "game/combat_hud/UICombatEnd.h"
+#include "game/combat_hud/UICombatEndSlider.h"
 #include "game/combat_hud/UICombatEventEntry.h"
 #include "game/combat_hud/UICombatEvents.h"
 #include "game/combat_hud/UICombatPawn.h"
@@ -34,6 +36,8 @@
 #include "game/combat_hud/UIRoulette.h"
 #include "game/combat_hud/UISkillButton.h"
 #include "game/combat_hud/UISkillSelect.h"
+#include "game/core/app/SettingsPanel.h"
+#include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UIResView.h"
 
@@ -327,10 +331,99 @@ CombatHud* CombatHudBuilder::Build() {
                                                 auto* badge = badgeRoot.AddComponent<UIMiniBadge>();
                                                 badge->MainImage = R(Picture("Image", &badgeRoot, {0, 0}, {1, 1}));
                                               }};
+  {
+    engine::GameObject* sliderObject = W::Element("Reward", endObject, {0.15f, 0.32f}, {0.85f, 0.48f});
+    auto* slider = sliderObject->AddComponent<UICombatEndSlider>();
+    engine::Image* fill = nullptr;
+    engine::Slider* perfBar = Bar("Bar", sliderObject, {0.0f, 0.55f}, {1.0f, 0.75f}, &fill);
+    fill->SetColor({0.3f, 0.8f, 1.0f, 1.0f});
+    slider->PerfSlider = R(perfBar);
+    engine::GameObject* pointer = W::Element("Pointer", &perfBar->Owner(), {0.0f, 0.5f}, {0.0f, 0.5f});
+    perfBar->SetHandleRect(&engine::RectTransform::Of(*pointer));
+    slider->Pointer = R(pointer);
+    slider->SliderValue = R(W::Label("Percent", sliderObject, {0.4f, 0.78f}, {0.6f, 1.0f}));
+    slider->RewardFrame = R(Picture("Frame", sliderObject, {0.25f, 0.0f}, {0.75f, 0.5f}, {0.2f, 0.22f, 0.3f, 1.0f}));
+    slider->RatingValue = R(W::Label("Rating", sliderObject, {0.3f, 0.05f}, {0.48f, 0.45f}));
+    slider->WealthValue = R(W::Label("Wealth", sliderObject, {0.52f, 0.05f}, {0.7f, 0.45f}));
+    slider->DoubledRatingNum = R(W::Label("DoubledRating", sliderObject, {0.3f, -0.4f}, {0.48f, 0.0f}));
+    slider->DoubledWealthNum = R(W::Label("DoubledWealth", sliderObject, {0.52f, -0.4f}, {0.7f, 0.0f}));
+    slider->StarDestination = R(W::Element("StarDestination", sliderObject, {0.25f, 0.25f}, {0.25f, 0.25f}));
+    engine::GameObject* wealthDest = &Picture("WealthDestination", sliderObject, {0.72f, 0.1f}, {0.78f, 0.4f})->Owner();
+    slider->WealthDestination = R(wealthDest);
+    slider->FlyingResParent = R(W::Element("Flying", sliderObject, {0, 0}, {1, 1}));
+    auto flyer = [](const char* address, const char* name, glm::vec4 colour) {
+      return engine::Template{address, name, [colour](engine::GameObject& flyerRoot) {
+                                engine::RectTransform& rect = engine::RectTransform::Of(flyerRoot);
+                                rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                                rect.SetSizeDelta({40.0f, 40.0f});
+                                Picture("Image", &flyerRoot, {0, 0}, {1, 1}, colour);
+                              }};
+    };
+    slider->StarTemplate = flyer("Combat/HUD/FlyingStar", "FlyingStar", {1.0f, 0.9f, 0.3f, 1.0f});
+    slider->GoldTemplate = flyer("Combat/HUD/FlyingGold", "FlyingGold", {1.0f, 0.75f, 0.1f, 1.0f});
+    slider->GemTemplate = flyer("Combat/HUD/FlyingGem", "FlyingGem", {0.5f, 0.3f, 1.0f, 1.0f});
+    slider->WealthMarkerTemplate =
+        engine::Template{"Combat/HUD/WealthMarker", "WealthMarker", [](engine::GameObject& markerRoot) {
+                           engine::RectTransform& rect = engine::RectTransform::Of(markerRoot);
+                           rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                           rect.SetSizeDelta({60.0f, 60.0f});
+                           markerRoot.AddComponent<engine::Image>()->SetRaycastTarget(false);
+                           W::Label("Label", &markerRoot, {0.0f, 1.0f}, {1.0f, 1.6f});
+                           Picture("Icon", &markerRoot, {0.2f, 0.2f}, {0.8f, 0.8f});
+                         }};
+    engine::GameObject* markers = W::Element("Markers", sliderObject, {0.5f, 0.65f}, {0.5f, 0.65f});
+    slider->WealthOnSliderImage =
+        R(engine::AssetRegistry::Of(markers->GetWorld()).Instantiate(slider->WealthMarkerTemplate, markers));
+    end->UICombatEndSliderRef = R(slider);
+  }
   end->DoubleRewardButton = R(W::Button("Double", endObject, {0.3f, 0.2f}, {0.48f, 0.3f}, "SID_DOUBLE_REWARD"));
   end->HomeButton = R(W::Button("Home", endObject, {0.52f, 0.2f}, {0.7f, 0.3f}, "SID_HOME"));
   endObject->SetActive(false);
   ui->UICombatEndRef = R(end);
+
+  ui->MenuButton = R(W::Button("Menu", fight, {0.92f, 0.92f}, {0.99f, 0.99f}));
+  {
+    engine::GameObject* settingsObject = W::Element("Settings", root, {0, 0}, {1, 1});
+    auto* settings = settingsObject->AddComponent<SettingsPanel>();
+    settings->DeleteOnClose = false;
+    settings->Background = R(W::Dimmer("Background", settingsObject, 0.0f)->GetComponent<engine::Image>());
+    engine::GameObject* window = W::Element("Inner", settingsObject, {0.3f, 0.2f}, {0.7f, 0.85f});
+    settings->InnerCGroup = R(window->AddComponent<engine::CanvasGroup>());
+    settings->ScalableRect = R(&engine::RectTransform::Of(*window));
+    window->AddComponent<engine::Image>()->SetColor({0.1f, 0.12f, 0.18f, 1.0f});
+    W::Label("Title", window, {0.05f, 0.85f}, {0.95f, 0.97f}, "SID_SETTINGS");
+    struct Switch {
+      const char* Name;
+      void (SettingsPanel::*Click)();
+      engine::Ref<engine::Image> SettingsPanel::*Knob;
+      float Top;
+    };
+    const Switch switches[] = {{"Vibro", &SettingsPanel::OnVibroClick, &SettingsPanel::VibroImage, 0.8f},
+                               {"Sounds", &SettingsPanel::OnSoundsClick, &SettingsPanel::SFXImage, 0.65f},
+                               {"Music", &SettingsPanel::OnMusicClick, &SettingsPanel::MusicImage, 0.5f}};
+    for (const Switch& entry : switches) {
+      engine::Button* button = W::Button(entry.Name, window, {0.2f, entry.Top - 0.12f}, {0.8f, entry.Top});
+      button->OnClick.Add(settings, entry.Click);
+      settings->*entry.Knob = R(Picture("Knob", &button->Owner(), {0.0f, 0.1f}, {0.2f, 0.9f}));
+    }
+    engine::Button* exit = W::Button("Exit", window, {0.3f, 0.2f}, {0.7f, 0.32f}, "SID_LEAVE_MATCH");
+    exit->OnClick.Add(settings, &SettingsPanel::OnExitClick);
+    settings->ExitButton = R(&exit->Owner());
+    settings->CloseButton = R(W::Button("Close", window, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_CLOSE"));
+    settings->Version = R(W::Label("Version", window, {0.05f, 0.33f}, {0.95f, 0.38f}));
+    settingsObject->SetActive(false);
+    ui->SettingsPopup = R(settings);
+  }
+  ui->AdErrorPanelTemplate =
+      engine::Template{"Combat/HUD/AdErrorPanel", "AdErrorPanel", [](engine::GameObject& panelRoot) {
+                         engine::RectTransform::Of(panelRoot).SetAnchors({0, 0}, {1, 1});
+                         engine::RectTransform::Of(panelRoot).SetSizeDelta({0, 0});
+                         panelRoot.AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.82f});
+                         auto* panel = panelRoot.AddComponent<AdErrorPanel>();
+                         W::Label("Text", &panelRoot, {0.2f, 0.5f}, {0.8f, 0.7f}, "SID_NO_ADS");
+                         panel->CloseButton =
+                             R(W::Button("CloseButton", &panelRoot, {0.35f, 0.3f}, {0.65f, 0.4f}, "SID_CLOSE"));
+                       }};
 
   auto* hud = root->AddComponent<CombatHud>();
   hud->Root = R(ui);

@@ -1,7 +1,9 @@
 #include "game/combat_hud/CombatUI.h"
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "framework/utils/TimerFormat.h"
@@ -12,8 +14,32 @@
 #include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UICombatEvents.h"
+#include "game/core/app/SettingsPanel.h"
+#include "game/lobby/AdErrorPanel.h"
 
 namespace QV {
+
+void CombatUI::Start() {
+  if (engine::Button* menu = MenuButton.Get()) menu->OnClick.Add(this, &CombatUI::OnMenuClick);
+}
+
+void CombatUI::OnMenuClick() {
+  engine::GameObject* fight = InCombatUI.Get();
+  if (fight != nullptr && !fight->ActiveSelf()) return;
+  if (SettingsPanel* popup = SettingsPopup.Get()) popup->Show();
+}
+
+AdErrorPanel* CombatUI::ShowAdErrorPanel(std::function<void(bool)> Callback, const std::string& Placement) {
+  if (!AdErrorPanelTemplate.Build) return nullptr;
+  engine::GameObject* made = engine::AssetRegistry::Of(GetWorld()).Instantiate(AdErrorPanelTemplate, &Owner());
+  AdErrorPanel* panel = made != nullptr ? made->GetComponent<AdErrorPanel>() : nullptr;
+  if (panel == nullptr) {
+    if (made != nullptr) engine::Destroy(made);
+    return nullptr;
+  }
+  panel->Init(std::move(Callback), Placement);
+  return panel;
+}
 
 void CombatUI::OnCombatInitComplete(const CombatState& CState) {
   TimerTime = 0;
@@ -93,6 +119,7 @@ void CombatUI::OnCombatEnd(const CombatResult& Result, ECombatMode Mode, float E
 
 void CombatUI::OnCombatEnd() {
   if (engine::GameObject* fight = InCombatUI.Get()) fight->SetActive(false);
+  if (SettingsPanel* popup = SettingsPopup.Get()) popup->Owner().SetActive(false);
   StopAllRoutines();
   clock_ = {};
 }

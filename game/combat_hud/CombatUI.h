@@ -10,6 +10,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -18,6 +19,7 @@
 #include "game/core/config/ECombatMode.h"
 
 namespace engine {
+class Button;
 class Canvas;
 class CanvasGroup;
 class GameObject;
@@ -26,7 +28,9 @@ class Text;
 
 namespace QV {
 
+class AdErrorPanel;
 class CombatPawn;
+class SettingsPanel;
 class CombatState;
 class KillStreak;
 class RevivePanel;
@@ -63,6 +67,11 @@ class CombatUI : public engine::Component {
   engine::Ref<UISkillSelect> SkillSelect;
   engine::Ref<RevivePanel> RevivePanelRef;
   engine::Ref<UICombatEnd> UICombatEndRef;
+  /// The menu button and the settings popup it opens (its exit leaves the match).
+  engine::Ref<engine::Button> MenuButton;
+  engine::Ref<SettingsPanel> SettingsPopup;
+  /// What ShowAdErrorPanel makes under the root.
+  engine::Template AdErrorPanelTemplate;
 
   /// Set-up is complete: the clock restarts from 00:00 and the corner shows the state.
   void OnCombatInitComplete(const CombatState& CState);
@@ -88,8 +97,17 @@ class CombatUI : public engine::Component {
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode, float ElapsedSeconds,
                    std::vector<HBPlugin::AProgress::Level> PerfLevels);
 
+  /// The menu button: the settings popup opens (nothing once the match is over).
+  void OnMenuClick();
+  /// Makes the advertisement-error panel under the root and initialises it with the callback
+  /// and placement; the panel, or null when the template gives none.
+  AdErrorPanel* ShowAdErrorPanel(std::function<void(bool)> Callback, const std::string& Placement);
+
   engine::Canvas* ScreenSpaceCanvas() const { return SSCanvas.Get(); }
   bool IsClockRunning() const { return static_cast<bool>(clock_); }
+
+ protected:
+  void Start() override;
 
  private:
   engine::Routine ClockRoutine();

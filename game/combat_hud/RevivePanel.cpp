@@ -57,7 +57,8 @@ void RevivePanel::Init(const HBPlugin::Item& Cost, std::function<void()> ReviveC
                        std::function<void()> ExitCallbackToSet, std::function<void()> OverlayCallbackToSet) {
   if (IsClosing()) {
     pending_ = Offer{Cost, std::move(ReviveCallbackToSet), std::move(ExitCallbackToSet),
-                     std::move(OverlayCallbackToSet)};
+                     std::move(OverlayCallbackToSet), std::move(CanAccept)};
+    CanAccept = nullptr;
     return;
   }
   if (engine::CanvasGroup* inner = InnerCGroup.Get()) inner->SetAlpha(1.0f);
@@ -115,8 +116,27 @@ engine::Routine RevivePanel::Countdown() {
   GiveUp();
 }
 
+bool RevivePanel::StillWanted() {
+  if (!CanAccept || CanAccept()) return true;
+  engine::Log::Info("RevivePanel: the battle no longer takes this revive", this);
+  Dismiss();
+  return false;
+}
+
+void RevivePanel::Dismiss() {
+  pending_.reset();
+  if (bAnswered_) return;
+  bAnswered_ = true;
+  bWaitingForAd_ = false;
+  StopRoutine(countdown_);
+  countdown_ = {};
+  SetButtons(false);
+  Close();
+}
+
 void RevivePanel::OnPayClick() {
   if (bAnswered_ || bWaitingForAd_) return;
+  if (!StillWanted()) return;
   SetButtons(false);
   Inventory* wallet = ResolveWallet();
   HBPlugin::Item remained;
@@ -158,6 +178,7 @@ void RevivePanel::OnAdFinished(bool bSuccess) {
     GiveUp();
     return;
   }
+  if (!StillWanted()) return;
   Answer(true);
   Close();
 }
@@ -196,6 +217,7 @@ void RevivePanel::OnCloseFinish() {
   if (!pending_) return;
   Offer next = std::move(*pending_);
   pending_.reset();
+  CanAccept = std::move(next.Accept);
   Init(next.Cost, std::move(next.Revive), std::move(next.Exit), std::move(next.Overlay));
 }
 

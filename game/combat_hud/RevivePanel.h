@@ -57,6 +57,10 @@ class RevivePanel : public HBPlugin::PopupPanel {
   std::function<bool()> CanReviveByAd;
   /// Where the hard currency is paid from; the application instance's inventory when unset.
   Inventory* Wallet = nullptr;
+  /// The battle's answer to "is this revive still wanted"; asked before anything is charged or
+  /// granted. A no drops the offer: the popup closes and neither callback runs. Always yes when
+  /// unset. Whoever opens an offer sets it first; an offer waiting for the close keeps its own.
+  std::function<bool()> CanAccept;
 
   RevivePanel();
 
@@ -66,6 +70,11 @@ class RevivePanel : public HBPlugin::PopupPanel {
   void OnPayClick();
   void OnAdsClick();
   void OnCloseClick();
+  /// Closes an open offer without an answer (the battle moved on): neither callback runs, an
+  /// advertisement still running grants nothing, and an offer waiting for the close is dropped.
+  void Dismiss();
+  /// Whether an offer is open and not yet answered.
+  bool IsOfferOpen() const { return !bAnswered_; }
   /// The countdown colour for that many seconds left.
   glm::vec4 TimerColor(int SecondsLeft) const;
 
@@ -81,6 +90,7 @@ class RevivePanel : public HBPlugin::PopupPanel {
     std::function<void()> Revive;
     std::function<void()> Exit;
     std::function<void()> Overlay;
+    std::function<bool()> Accept;
   };
   engine::Routine Countdown();
   void StartCountdown();
@@ -89,6 +99,8 @@ class RevivePanel : public HBPlugin::PopupPanel {
   /// Runs the revive or the exit, once per offer.
   void Answer(bool bRevive);
   void GiveUp();
+  /// False (and the offer dropped) when the battle no longer wants the revive.
+  bool StillWanted();
   Inventory* ResolveWallet() const;
   bool CanPay() const;
 

@@ -1,5 +1,6 @@
 #include "game/combat_hud/UICombatEnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/assets/AssetRegistry.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/audio/Audio.h"
+#include "game/combat_hud/UICombatEndSlider.h"
 #include "game/combat_hud/UIMiniBadge.h"
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/core/ads/AdsManager.h"
@@ -52,15 +54,27 @@ void UICombatEnd::Init(const CombatResult& CResult, ECombatMode Mode, float Elap
   if (engine::Text* place = PlaceStat.Get()) place->SetText("#" + std::to_string(CResult.PlayerStats.Place));
   Achieves = CResult.PlayerStats.Achievements.value_or(std::vector<std::string>{});
 
+  UICombatEndSlider* slider = UICombatEndSliderRef.Get();
+  engine::Ref<UICombatEnd> self(this);
+  if (slider != nullptr) {
+    slider->Init(CResult, [self](float Share) {
+      if (UICombatEnd* screen = self.Get()) screen->OnSliderComplete(Share);
+    });
+  }
   LootboxWonUID.clear();
   LootboxIndex = -1;
   bSlotsFull = false;
   for (const HBPlugin::Item& item : CResult.Reward) {
-    if (item.Type != "LootBox") continue;
+    if (item.Type.empty() && item.UID.empty()) continue;
+    if (item.Type != "LootBox") {
+      if (slider != nullptr) slider->SetWonResource(item);
+      continue;
+    }
     LootboxWonUID = item.UID;
     LootboxIndex = item.MaxAmount;
     bSlotsFull = LootboxIndex == -1;
   }
+  if (slider != nullptr) slider->OnRewardsSet();
 
   if (HBPlugin::Audio* audio = HBPlugin::Audio::I()) audio->PlaySound("Win");
   if (QVGameInstance::Exist()) {
@@ -164,10 +178,34 @@ void UICombatEnd::OnDoubleRewardClick() {
         UICombatEnd* screen = self.Get();
         if (screen == nullptr) return;
         if (engine::Button* b = screen->DoubleRewardButton.Get()) b->Owner().SetActive(false);
-        if (bSuccess) screen->EventOnDoubleRewardEarned.Raise();
+        if (bSuccess) screen->OnDoubleRewardEarned();
       },
       kDoublePlacement);
   if (code != Advorix::AdsManager::EResultCode::OK) button->SetInteractable(true);
+}
+
+}  // namespace QV
+
+namespace QV {
+
+void UICombatEnd::OnDoubleRewardEarned() {
+  std::vector<HBPlugin::Item> granted;
+  if (UICombatEndSlider* slider = UICombatEndSliderRef.Get()) granted = slider->OnFinishAds();
+  if (QVGameInstance::Exist()) {
+    // The last reward stays what the player got: the battle's reward and the extra just granted.
+    std::vector<HBPlugin::Item>& last = QVGameInstance::I()->LastReward;
+    for (const HBPlugin::Item& extra : granted) {
+      auto found = std::find_if(last.begin(), last.end(), [&extra](const HBPlugin::Item& item) {
+        return item.Type == extra.Type && item.UID == extra.UID;
+      });
+      if (found != last.end()) {
+        found->Amount += extra.Amount;
+      } else {
+        last.push_back(extra);
+      }
+    }
+  }
+  EventOnDoubleRewardEarned.Raise();
 }
 
 }  // namespace QV

@@ -29,6 +29,7 @@ class Text;
 
 namespace QV {
 
+class UICombatEndSlider;
 class UIMiniBadge;
 class UIMiniChest;
 
@@ -39,6 +40,8 @@ class UICombatEnd : public engine::Component {
   static constexpr const char* kHomePlacement = "inter";
   static constexpr const char* kDoublePlacement = "double_combat_reward";
 
+  /// The reward bar; optional.
+  engine::Ref<UICombatEndSlider> UICombatEndSliderRef;
   engine::Ref<engine::Text> TimeText;
   engine::Ref<engine::Text> KillsText;
   engine::Ref<engine::Text> PlaceStat;
@@ -59,7 +62,8 @@ class UICombatEnd : public engine::Component {
   std::vector<std::string> Achieves;
   /// The game mode's way home.
   std::function<void()> HomeCallback;
-  /// A doubled reward was earned by an advertisement (the reward track grants and shows it).
+  /// A doubled reward was earned by an advertisement: the reward bar has granted and shows it, and
+  /// the application instance's last reward has grown by exactly what was granted.
   engine::Event<> EventOnDoubleRewardEarned;
 
   /// Opens the screen for the result; `ElapsedSeconds` the battle's time, `Levels` the battle
@@ -85,6 +89,7 @@ class UICombatEnd : public engine::Component {
   void MakeChests();
   void InitBadges();
   void Leave();
+  void OnDoubleRewardEarned();
 
   std::vector<engine::Ref<UIMiniChest>> chests_;
   /// The chest made for each level (null for a level without a loot box).

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/combat/state/CombatState.h"
 #include "game/combat_hud/KillStreak.h"
 #include "game/combat_hud/UICombatEventEntry.h"
 #include "game/combat_hud/UICombatEvents.h"
+#include "game/lobby/AdErrorPanel.h"
 #include "support/CaseName.h"
 #include "tests/game/combat_hud/CombatHudTestSupport.h"
 
@@ -264,6 +266,19 @@ TEST(CombatUITest, TheHudIsTheBattlesDisplayWhileItLives) {
   rig.tw.Step();
   EXPECT_NE(dynamic_cast<QV::HeadlessCombatHud*>(&QV::ICombatHud::Current()), nullptr)
       << "the stand-in answers again once the HUD is gone";
+}
+
+TEST(CombatUITest, TheAdvertisementErrorPanelTellsItsCallerOnceWhenClosed) {
+  HudRig rig;
+  std::vector<bool> answers;
+  QV::AdErrorPanel* panel = rig.UI->ShowAdErrorPanel([&answers](bool loaded) { answers.push_back(loaded); }, "revive");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Owner().Parent(), &rig.UI->Owner()) << "made under the HUD root";
+  rig.tw.Step();
+  ASSERT_TRUE(rig.Driver.Press(HudPath(panel->Owner().Name() + "/CloseButton")));
+  rig.tw.Step();
+  rig.tw.Step();
+  EXPECT_EQ(answers, (std::vector<bool>{false}));
 }
 
 }  // namespace

@@ -192,6 +192,65 @@ TEST(RevivePanelTest, AnOfferMadeWhileTheLastOneIsClosingOpensAfterItAndIsAnswer
   EXPECT_EQ(r.Revives, 1);
 }
 
+// ---- an offer the battle no longer takes
+
+enum class Answer { Pay, WatchAd };
+
+struct RefusedCase {
+  const char* Label;
+  Answer How;
+};
+
+class RevivePanelRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RevivePanelRefused, ChargesAndGrantsNothingAndRunsNeitherCallback) {
+  ReviveRig r(100);
+  bool bWanted = true;
+  r.Panel->CanAccept = [&bWanted] { return bWanted; };
+  r.Offer();
+  if (GetParam().How == Answer::Pay) {
+    bWanted = false;
+    ASSERT_TRUE(r.Driver().Press(kPay));
+  } else {
+    ASSERT_TRUE(r.Driver().Press(kAds));
+    bWanted = false;  // the battle ended while the advertisement played
+    r.Ads->WatchToEnd();
+    r.Rig->tw.Step();
+  }
+  r.Settle();
+  EXPECT_EQ(r.Hard(), 100) << "nothing paid";
+  EXPECT_EQ(r.Revives, 0);
+  EXPECT_EQ(r.Exits, 0);
+  EXPECT_FALSE(r.Driver().Find(HudPath("RevivePanel"))->ActiveSelf()) << "the popup is gone";
+  EXPECT_EQ(r.Driver().Label(kPay), "10") << "the price did not double";
+}
+
+INSTANTIATE_TEST_SUITE_P(Revive, RevivePanelRefused,
+                         testing::Values(RefusedCase{"pay", Answer::Pay}, RefusedCase{"watched_ad", Answer::WatchAd}),
+                         [](const auto& p) { return std::string(p.param.Label); });
+
+TEST(RevivePanelTest, DismissClosesWithoutAnAnswerAndALateAdvertisementGrantsNothing) {
+  ReviveRig r(100);
+  r.Offer();
+  ASSERT_TRUE(r.Driver().Press(kAds));
+  r.Panel->Dismiss();
+  EXPECT_FALSE(r.Panel->IsOfferOpen());
+  r.Ads->WatchToEnd();
+  r.Rig->tw.Step();
+  r.Settle();
+  r.Rig->tw.AdvanceSeconds(9.0);
+  EXPECT_EQ(r.Revives, 0);
+  EXPECT_EQ(r.Exits, 0) << "nor does the countdown answer later";
+  EXPECT_FALSE(r.Driver().Find(HudPath("RevivePanel"))->ActiveSelf());
+  EXPECT_TRUE(r.Rig->UI->OverlayGroup->Interactable()) << "the controls come back";
+
+  r.Ads->CompleteLoad(engine::AdFormat::Rewarded);
+  r.Offer();
+  ASSERT_TRUE(r.Driver().Press(kPay)) << "the next offer works as usual";
+  EXPECT_EQ(r.Revives, 1);
+  EXPECT_EQ(r.Hard(), 90);
+}
+
 TEST(RevivePanelTest, TheCountdownColourFollowsThirdsOfTheTime) {
   QV::RevivePanel panel;
   const struct {

@@ -32,6 +32,17 @@ struct ReviveOffer {
   std::function<void()> OnExit;
 };
 
+/// The boss arena's skill pad offer: the skills left to sell, the price, whether more skills
+/// follow, and what to call when it was bought (paid already) or turned down. Exactly one of the
+/// two is called once per opening.
+struct SkillOffer {
+  int SkillsLeft = 0;
+  HBPlugin::Item Cost;
+  bool bMoreSkills = false;
+  std::function<void()> OnSuccess;
+  std::function<void()> OnExit;
+};
+
 class ICombatHud {
  public:
   virtual ~ICombatHud() = default;
@@ -56,6 +67,9 @@ class ICombatHud {
   /// The battle has ended: the end screens open with the result. The end screen sends
   /// "combat_end" and, when the player leaves, asks the game mode to go home (OnHomeClick).
   virtual void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) = 0;
+  /// Opens the skill pad's offer. A display without its own popup answers as the headless
+  /// stand-in does.
+  virtual void ShowSkillOffer(SkillOffer Offer);
 
   /// The installed display, or the headless stand-in when none is installed.
   static ICombatHud& Current();
@@ -74,6 +88,12 @@ class HeadlessCombatHud : public ICombatHud {
   /// down when it cannot pay); or a rewarded advertisement with the placement "revive" (turned
   /// down when none shows or it is not watched to the end).
   ERevivePolicy RevivePolicy = ERevivePolicy::Decline;
+  /// How the skill pad's offer is answered: turned down, or paid through the profile's inventory
+  /// (turned down when it cannot pay).
+  enum class ESkillOfferPolicy { Decline, Pay };
+  ESkillOfferPolicy SkillOfferPolicy = ESkillOfferPolicy::Pay;
+  int SkillOffers = 0;
+  int SkillOffersBought = 0;
   /// Seconds (unscaled) the end screen stays before the player leaves for home.
   float EndScreenSeconds = 3.0f;
 
@@ -101,6 +121,7 @@ class HeadlessCombatHud : public ICombatHud {
   void ShowRevivePanel(ReviveOffer Offer) override;
   void CloseRevivePanel() override;
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
+  void ShowSkillOffer(SkillOffer Offer) override;
 
   /// Whether a revive offer is open (asked, not yet answered or closed).
   bool IsReviveOpen() const { return offerId_ != 0; }

@@ -9,6 +9,7 @@
 #include "framework/utils/Utils.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/modes/BossDuelGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/setup/CombatInitialization.h"
@@ -84,6 +85,9 @@ void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
   Registry.RegisterTemplate(CombatInitialization::kAIAgentAddress, [](engine::GameObject&) {});
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_QuickMatch"), [](engine::GameObject& root) {
     root.AddComponent<QuickMatchGameMode>();
+  });
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_BossDuel"), [](engine::GameObject& root) {
+    root.AddComponent<BossDuelGameMode>();
   });
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Combat"),
                             [](engine::GameObject& root) { root.AddComponent<CombatGameMode>(); });

@@ -249,13 +249,14 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_DOUBLE_EQ(run.Parsed->LeaveAfter, 4.5);
   EXPECT_DOUBLE_EQ(run.Parsed->BattleTimeout, 90.0);
   EXPECT_EQ(qvapp::ParseCommandLine({"--hud-policy", "pay"}).Parsed->HudPolicy, "pay") << "the short form";
+  EXPECT_EQ(qvapp::ParseCommandLine({"--mode", "boss"}).Parsed->Mode, "boss") << "the boss duel";
 
   const struct {
     std::vector<std::string> args;
     const char* reason;
   } bad[] = {
-      {{"--mode", "boss"}, "--mode takes quick or arcade"},
-      {{"--mode"}, "--mode takes quick or arcade"},
+      {{"--mode", "duel"}, "--mode takes quick, arcade or boss"},
+      {{"--mode"}, "--mode takes quick, arcade or boss"},
       {{"--stage", "0"}, "--stage takes"},
       {{"--stage", "x"}, "--stage takes"},
       {{"--hud-policy", "revive=maybe"}, "--hud-policy takes"},

@@ -18,7 +18,10 @@
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/BossDuelGameMode.h"
 #include "game/combat/state/CombatPerfomance.h"
+#include "game/core/catalog/FSkill.h"
+#include "game/core/catalog/AllSkillsSO.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
+#include "game/core/config/Configs.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -216,6 +219,27 @@ TEST_F(BossDuelTest, TheSkillOfferDeclinedTwiceThenBoughtAppliesOnceAndHidesTheP
   EXPECT_FLOAT_EQ(Carried(0, "ExtraSkill"), 5.0f);
   pad->EventOnTriggerEnter.Raise(QV::EPointType::SKILL, player);
   EXPECT_EQ(hud.Offers, 3);
+}
+
+TEST_F(BossDuelTest, ThreeSkillsOnTheListAreAllGivenToTheBossAndNoneToThePlayer) {
+  for (const char* uid : {"BossSkillA", "BossSkillB", "BossSkillC"}) {
+    QV::FSkill skill;
+    skill.UID = uid;
+    skill.Weight = 1;
+    skill.MaxAmount = 5;
+    rig.Registry->AllSkills->Skills.push_back(skill);
+  }
+  rig.Registry->AllSkills->OnEnable();
+  settings.AvailableActiveSkills = {"BossSkillA", "BossSkillB", "BossSkillC"};
+  StartDuel();
+  const auto& table = gm->GetController(1)->SkillsTable;
+  for (const char* uid : {"BossSkillA", "BossSkillB", "BossSkillC"}) {
+    SCOPED_TRACE(uid);
+    ASSERT_TRUE(table.contains(uid));
+    EXPECT_EQ(table.at(uid), 1);
+    EXPECT_FALSE(gm->GetController(0)->SkillsTable.contains(uid));
+  }
+  EXPECT_EQ(gm->Fight().BossSkills().size(), 3u);
 }
 
 }  // namespace

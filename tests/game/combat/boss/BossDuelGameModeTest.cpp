@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "framework/progress/AProgress.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/CombatTestSupport.h"
 #include "game/combat/arena/BossTriggerPoint.h"
@@ -59,7 +62,7 @@ class BossDuelTest : public testing::Test {
   ~BossDuelTest() override { QV::ICombatHud::Install(nullptr); }
 
   /// A duel of the player and, when `withBoss`, the boss (UID 1), initialised and running.
-  void StartDuel(bool withBoss = true) {
+  void StartDuel(bool withBoss = true, const std::function<void(CombatPawn&)>& beforeInit = {}) {
     pad = engine::GameObject::Create("SkillPad")->AddComponent<QV::SupplyPointTriggerEnter>();
     pad->MyType = QV::EPointType::SKILL;
     wake = engine::GameObject::Create("BossTrigger")->AddComponent<QV::BossTriggerPoint>();
@@ -70,6 +73,7 @@ class BossDuelTest : public testing::Test {
     for (int uid = 0; uid <= (withBoss ? 1 : 0); ++uid) {
       CombatPawn* pawn = rig.Spawn(uid, uid, glm::vec3(10.0f * static_cast<float>(uid), 0.0f, 0.0f));
       ASSERT_NE(pawn, nullptr);
+      if (beforeInit) beforeInit(*pawn);
       controllers.push_back(pawn->Controller.Get());
     }
     gm->OnCombatInitialize(controllers);
@@ -240,6 +244,23 @@ TEST_F(BossDuelTest, ThreeSkillsOnTheListAreAllGivenToTheBossAndNoneToThePlayer)
     EXPECT_FALSE(gm->GetController(0)->SkillsTable.contains(uid));
   }
   EXPECT_EQ(gm->Fight().BossSkills().size(), 3u);
+}
+
+TEST_F(BossDuelTest, ThePlayerStartsAtLevelTenWithoutSkillChoices) {
+  auto track = std::make_shared<HBPlugin::ProgressConfigSO>();
+  for (int level = 0; level < 15; ++level) {
+    HBPlugin::AProgress::Level entry;
+    entry.Required = 10 * level;
+    track->Levels.push_back(entry);
+  }
+  StartDuel(true, [&](CombatPawn& pawn) {
+    pawn.Levels = std::make_unique<HBPlugin::AProgress>(track);
+    pawn.Levels->Init(0);
+  });
+  EXPECT_EQ(Pawn(0)->Level(), 10);
+  EXPECT_EQ(gm->GetController(0)->UnselectedSkills, 0);
+  EXPECT_EQ(hud.SkillChoices, 0);
+  EXPECT_NE(Pawn(1)->Level(), 10) << "only the player";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/math/Random.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/boss/BossFightRules.h"
+#include "game/combat/emoji/EmojiController.h"
 #include "game/combat/modes/OpponentGeneration.h"
 #include "game/combat/modes/QuickMatchRules.h"
 #include "game/combat/pawns/CombatPawn.h"
@@ -49,6 +50,8 @@ void BossDuelGameMode::CombatPreInit() {
 
 void BossDuelGameMode::CombatPostInit() {
   CombatGameMode::CombatPostInit();
+  // The boss arenas carry no emoji of their own: the duel brings one of each kind.
+  if (EmojiController::Find(GetWorld()) == nullptr) EmojiController::Build(&Owner());
   fight_->SetUp();
   AdjustPlayerHeroRoutine();
   fight_->EnableBossCinematic();

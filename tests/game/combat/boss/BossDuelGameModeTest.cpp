@@ -17,6 +17,8 @@
 #include "game/combat/arena/SupplyPointTriggerEnter.h"
 #include "game/combat/effects/EffectBase.h"
 #include "game/combat/effects/EffectsController.h"
+#include "game/combat/emoji/EmojiController.h"
+#include "game/combat/emoji/PawnEmoji.h"
 #include "game/combat/health/Health.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/BossDuelGameMode.h"
@@ -261,6 +263,16 @@ TEST_F(BossDuelTest, ThePlayerStartsAtLevelTenWithoutSkillChoices) {
   EXPECT_EQ(gm->GetController(0)->UnselectedSkills, 0);
   EXPECT_EQ(hud.SkillChoices, 0);
   EXPECT_NE(Pawn(1)->Level(), 10) << "only the player";
+}
+
+TEST_F(BossDuelTest, TheDuelHasEmojiAndAKindAskedForByBothPawnsShowsOnlyOnTheFirst) {
+  StartDuel();
+  QV::EmojiController* emoji = QV::EmojiController::Find(rig.tw.World());
+  ASSERT_NE(emoji, nullptr);
+  EXPECT_TRUE(emoji->Show(QV::EEmojiType::EmojiCool, &Pawn(1)->Owner()));
+  rig.tw.AdvanceSeconds(0.5);
+  EXPECT_FALSE(emoji->Show(QV::EEmojiType::EmojiCool, &Pawn(0)->Owner())) << "the same second: the kind is busy";
+  EXPECT_EQ(emoji->Emoji[QV::EEmojiType::EmojiCool]->CurrentParent.Get(), &Pawn(1)->Owner());
 }
 
 }  // namespace

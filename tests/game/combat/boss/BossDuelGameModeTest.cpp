@@ -24,6 +24,7 @@
 #include "game/combat/modes/BossDuelGameMode.h"
 #include "game/combat/state/CombatPerfomance.h"
 #include "game/core/catalog/FSkill.h"
+#include "game/core/catalog/LevelUpConfigSO.h"
 #include "game/core/catalog/AllSkillsSO.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
 #include "game/core/config/Configs.h"
@@ -137,6 +138,21 @@ TEST_F(BossDuelTest, AnEnlargementDuringALevelUpPunchIsNotUndoneWhenThePunchSett
   rig.tw.AdvanceSeconds(1.0);
   EXPECT_FLOAT_EQ(Pawn(1)->GetTransform().LocalScale().x, 2.0f);
   EXPECT_FLOAT_EQ(boss->BodyScaleFactor(), 2.0f);
+}
+
+TEST_F(BossDuelTest, ALevelUpAfterTheEnlargementKeepsTheBossEnlarged) {
+  // Level-ups set the pawn's size from the level curve (here a flat 1).
+  rig.Registry->LvlUpConfig = std::make_shared<QV::LevelUpConfigSO>();
+  settings.BossScaleCoef = 2.0f;
+  StartDuel();
+  CombatPawnController* boss = gm->GetController(1);
+  ASSERT_FLOAT_EQ(Pawn(1)->GetTransform().LocalScale().x, 2.0f);
+  boss->SetLevel(4, 1);
+  rig.tw.AdvanceSeconds(1.0);
+  EXPECT_FLOAT_EQ(Pawn(1)->GetTransform().LocalScale().x, 2.0f);
+  gm->GetController(0)->SetLevel(4, 1);
+  rig.tw.AdvanceSeconds(1.0);
+  EXPECT_FLOAT_EQ(Pawn(0)->GetTransform().LocalScale().x, 1.0f) << "an ordinary pawn takes the curve's size";
 }
 
 TEST_F(BossDuelTest, TheBossSleepsUntilThePlayersOwnTriggerWakesIt) {

@@ -53,6 +53,7 @@ BattleRun::~BattleRun() {
 
 void BattleRun::Begin() {
   const int mode = options_.Mode == "arcade" ? static_cast<int>(QV::ECombatMode::ARCADE)
+                   : options_.Mode == "boss" ? static_cast<int>(QV::ECombatMode::BOSS_DUEL)
                                              : static_cast<int>(QV::ECombatMode::QUICK_MATCH);
   engine::Prefs::SetInt(QV::QVGameInstance::kModeChosenPref, mode);
   QV::HeadlessCombatHud& hud = QV::HeadlessCombatHud::StandIn();

@@ -99,7 +99,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return fail("--arena needs an arena name");
       o.Arena = v;
     } else if (name == "--mode") {
-      if (!value(v) || (v != "quick" && v != "arcade")) return fail("--mode takes quick or arcade");
+      if (!value(v) || (v != "quick" && v != "arcade" && v != "boss")) return fail("--mode takes quick, arcade or boss");
       o.Mode = v;
     } else if (name == "--stage") {
       uint32_t stage = 0;
@@ -154,8 +154,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: quorvel [--headless] [--seconds S] [--seed N] [--step S] [--data-dir DIR] [--script FILE]\n"
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
-         "               [--mode quick|arcade] [--stage N] [--hud-policy revive=decline|pay|ad] [--hud-policy supply=decline|buy]\n"
-         "               [--player idle|bot] [--leave-after S] [--battle-timeout S] [--simulate N]\n"
+         "               [--mode quick|arcade|boss] [--stage N] [--hud-policy revive=decline|pay|ad]\n"
+         "               [--hud-policy supply=decline|buy] [--player idle|bot] [--leave-after S]\n"
+         "               [--battle-timeout S] [--simulate N]\n"
          "               [--opponents K] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
@@ -172,7 +173,7 @@ std::string UsageText() {
          "  --opponents K   the Skirmish scene's opponents, 1 to 15 (default 3)\n"
          "  --arena NAME    the Skirmish scene's arena (default Arena_01)\n"
 
-         "  --mode M        a battle run: play the first battle of mode M (quick or arcade) to its\n"
+         "  --mode M        a battle run: play the first battle of mode M (quick, arcade or boss) to its\n"
          "                  end and back, then print a result line (mode, result, place, kills,\n"
          "                  duration, reward, hash of the stored records and the result)\n"
          "  --stage N       the arcade stage of a battle run (default 1)\n"

@@ -29,7 +29,7 @@ struct Options {
   // The "Skirmish" scene: how many opponents and in which arena.
   int Opponents = 3;
   std::string Arena = "Arena_01";
-  // A battle run: play the first battle of this mode to its end ("quick" or "arcade"); empty: none.
+  // A battle run: play the first battle of this mode to its end ("quick", "arcade" or "boss"); empty: none.
   std::string Mode;
   int Stage = 1;            // the arcade stage a battle run asks for
   std::string SupplyPolicy = "decline";  // how it answers the supply point's offers: decline, buy

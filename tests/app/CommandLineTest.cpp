@@ -256,13 +256,14 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_EQ(plain.Parsed->SupplyPolicy, "decline");
   EXPECT_EQ(plain.Parsed->Simulate, 0) << "no balance run unless asked for";
   EXPECT_EQ(qvapp::ParseCommandLine({"--simulate", "20"}).Parsed->Simulate, 20);
+  EXPECT_EQ(qvapp::ParseCommandLine({"--mode", "boss"}).Parsed->Mode, "boss") << "the boss duel";
 
   const struct {
     std::vector<std::string> args;
     const char* reason;
   } bad[] = {
-      {{"--mode", "boss"}, "--mode takes quick or arcade"},
-      {{"--mode"}, "--mode takes quick or arcade"},
+      {{"--mode", "duel"}, "--mode takes quick, arcade or boss"},
+      {{"--mode"}, "--mode takes quick, arcade or boss"},
       {{"--stage", "0"}, "--stage takes"},
       {{"--stage", "x"}, "--stage takes"},
       {{"--hud-policy", "revive=maybe"}, "--hud-policy takes"},

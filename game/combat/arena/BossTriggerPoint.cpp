@@ -7,6 +7,7 @@ namespace QV {
 
 void BossTriggerPoint::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!WakeLayers.Contains(other.Layer()) || !EventOnBossWake.HasSubscribers()) return;
+  if (Accepts && !Accepts(other)) return;
   EventOnBossWake.Raise(other);
   Owner().SetActive(false);
 }

@@ -216,4 +216,23 @@ void HeadlessCombatHud::ShowSupplyPointWalk() {
   walker->Walk(*point);
 }
 
+void ICombatHud::ShowSkillOffer(SkillOffer Offer) { HeadlessCombatHud::StandIn().ShowSkillOffer(std::move(Offer)); }
+
+void HeadlessCombatHud::ShowSkillOffer(SkillOffer Offer) {
+  ++SkillOffers;
+  bool paid = false;
+  if (SkillOfferPolicy == ESkillOfferPolicy::Pay) {
+    User* user = QVGameInstance::Exist() ? QVGameInstance::I()->Usr.Get() : nullptr;
+    HBPlugin::Item remained;
+    paid = user != nullptr && user->Inv && user->Inv->PayItem(Offer.Cost, remained);
+    if (!paid) engine::Log::Info("HeadlessCombatHud: the skill offer could not be paid");
+  }
+  if (paid) {
+    ++SkillOffersBought;
+    if (Offer.OnSuccess) Offer.OnSuccess();
+  } else if (Offer.OnExit) {
+    Offer.OnExit();
+  }
+}
+
 }  // namespace QV

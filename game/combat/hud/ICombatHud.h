@@ -43,6 +43,17 @@ struct SupplyOffer {
   std::function<void(bool, bool)> OnOutcome;
 };
 
+/// The boss arena's skill pad offer: the skills left to sell, the price, whether more skills
+/// follow, and what to call when it was bought (paid already) or turned down. Exactly one of the
+/// two is called once per opening.
+struct SkillOffer {
+  int SkillsLeft = 0;
+  HBPlugin::Item Cost;
+  bool bMoreSkills = false;
+  std::function<void()> OnSuccess;
+  std::function<void()> OnExit;
+};
+
 class ICombatHud {
  public:
   virtual ~ICombatHud() = default;
@@ -72,6 +83,9 @@ class ICombatHud {
   /// Back from the end screen to walk the supply point: the end screen hides, the battle's
   /// controls show and the joystick works again.
   virtual void ShowSupplyPointWalk() {}
+  /// Opens the skill pad's offer. A display without its own popup answers as the headless
+  /// stand-in does.
+  virtual void ShowSkillOffer(SkillOffer Offer);
 
   /// The installed display, or the headless stand-in when none is installed.
   static ICombatHud& Current();
@@ -93,6 +107,12 @@ class HeadlessCombatHud : public ICombatHud {
   /// down when it cannot pay); or a rewarded advertisement with the placement "revive" (turned
   /// down when none shows or it is not watched to the end).
   ERevivePolicy RevivePolicy = ERevivePolicy::Decline;
+  /// How the skill pad's offer is answered: turned down, or paid through the profile's inventory
+  /// (turned down when it cannot pay).
+  enum class ESkillOfferPolicy { Decline, Pay };
+  ESkillOfferPolicy SkillOfferPolicy = ESkillOfferPolicy::Pay;
+  int SkillOffers = 0;
+  int SkillOffersBought = 0;
   /// Seconds (unscaled) the end screen stays before the player leaves for home.
   float EndScreenSeconds = 3.0f;
   ESupplyPolicy SupplyPolicy = ESupplyPolicy::Decline;
@@ -131,6 +151,7 @@ class HeadlessCombatHud : public ICombatHud {
   void ShowSupplyOffer(SupplyOffer Offer) override;
   /// With bWalkSupplyPoint: the supply point's walk (heal, skills, exit) starts.
   void ShowSupplyPointWalk() override;
+  void ShowSkillOffer(SkillOffer Offer) override;
 
   /// Whether a revive offer is open (asked, not yet answered or closed).
   bool IsReviveOpen() const { return offerId_ != 0; }

@@ -182,7 +182,7 @@ float CombatPawnController::UpdatePawnSize(int DeltaLevel) {
   const std::vector<std::string>* skills = nullptr;
   Configs::GetLevelUpConfigData(pawn->Level(), bApply, scale, skills);
   if (bApply) {
-    pawn->GetTransform().SetLocalScale(glm::vec3(scale));
+    pawn->GetTransform().SetLocalScale(glm::vec3(scale * bodyScale_));
     for (int i = 0; i < DeltaLevel && skills != nullptr; ++i) {
       for (const std::string& uid : *skills) ApplySkill(Configs::GetSkill(uid));
     }
@@ -190,6 +190,20 @@ float CombatPawnController::UpdatePawnSize(int DeltaLevel) {
   }
   punch_ = engine::DOPunchScale(pawn->GetTransform(), glm::vec3(0.25f), 0.5f, 1, 1.0f);
   return scale;
+}
+
+void CombatPawnController::FinishSizePunch() {
+  if (punch_.IsActive()) punch_.Kill(true);
+}
+
+void CombatPawnController::SetBodyScale(float Scale) {
+  CombatPawn* pawn = pawn_.Get();
+  if (pawn == nullptr || !(Scale > 0.0f) || !std::isfinite(Scale)) return;
+  FinishSizePunch();
+  const float now = pawn->GetTransform().LocalScale().x;
+  if (now > 0.0f && std::isfinite(now)) bodyScale_ *= Scale / now;
+  pawn->GetTransform().SetLocalScale(glm::vec3(Scale));
+  if (pawn->AimingVisuals) pawn->AimingVisuals->UpdateScale();
 }
 
 void CombatPawnController::AddNewSkill(int NewSkills) {

@@ -67,6 +67,15 @@ class CombatPawnController : public engine::Component {
   virtual void SkillSelectRoutine(const std::vector<const FSkill*>& Skills);
   virtual void OnSkillSelected(const FSkill& SelectedSkill);
   virtual float UpdatePawnSize(int DeltaLevel);
+  /// Enlarges the pawn to `Scale` on every axis for good (a boss): a running level-up punch is
+  /// finished first so it cannot settle back on the old size, and later level-ups keep the
+  /// enlargement (their size times the factor it added). A scale that is not a positive number
+  /// is ignored.
+  void SetBodyScale(float Scale);
+  /// Finishes a running level-up punch, so the pawn stands at its settled size.
+  void FinishSizePunch();
+  /// The factor SetBodyScale added to the level-up size (1 for an ordinary pawn).
+  float BodyScaleFactor() const { return bodyScale_; }
 
   void ApplySkill(const FSkill* SkillData);
   void ApplySkill(std::string_view SkillUID);
@@ -98,6 +107,7 @@ class CombatPawnController : public engine::Component {
   engine::Ref<CombatPawn> pawn_;
   engine::Ref<Davud::Mech> mech_;
   bool bDeathReported_ = true;
+  float bodyScale_ = 1.0f;
   engine::Tween punch_;
 };
 

@@ -10,6 +10,7 @@
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/modes/ArcadeGameMode.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/modes/BossDuelGameMode.h"
 #include "game/combat/modes/QuickMatchGameMode.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics2d/CircleCollider2D.h"
@@ -113,6 +114,9 @@ void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Arcade"),
                             [](engine::GameObject& root) { root.AddComponent<ArcadeGameMode>(); });
   RegisterSupplyPointTemplate(Registry);
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_BossDuel"), [](engine::GameObject& root) {
+    root.AddComponent<BossDuelGameMode>();
+  });
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Combat"),
                             [](engine::GameObject& root) { root.AddComponent<CombatGameMode>(); });
 }

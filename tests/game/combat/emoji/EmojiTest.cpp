@@ -65,7 +65,7 @@ TEST_F(EmojiTest, AKindShowsOnOnePawnAtATimeForItsEffectsLength) {
   EXPECT_TRUE(controller->Show(EEmojiType::EmojiCool, &second->Owner())) << "free again";
 }
 
-TEST_F(EmojiTest, AnEmojiWithoutEffectStaysUntilHiddenAndTheFirstChildOfAKindWins) {
+TEST_F(EmojiTest, AnEmojiWithoutEffectStaysForTheDefaultTimeAndTheFirstChildOfAKindWins) {
   GameObject* root = GameObject::Create("Emoji");
   QV::PawnEmoji* kept = AddEmoji(root, EEmojiType::EmojiAngry, 0.0f);
   AddEmoji(root, EEmojiType::EmojiAngry, 1.0f);
@@ -78,8 +78,12 @@ TEST_F(EmojiTest, AnEmojiWithoutEffectStaysUntilHiddenAndTheFirstChildOfAKindWin
 
   QV::CombatPawn* pawn = rig.Spawn(1, 1, glm::vec3(0.0f));
   EXPECT_TRUE(controller->Show(EEmojiType::EmojiAngry, &pawn->Owner()));
-  rig.tw.AdvanceSeconds(30.0);
-  EXPECT_FALSE(kept->IsAvailable()) << "no effect to time it: still shown";
+  rig.tw.AdvanceSeconds(QV::PawnEmoji::kDefaultShowSeconds - 0.5);
+  EXPECT_FALSE(kept->IsAvailable()) << "no effect to time it: shown for the default time";
+  rig.tw.AdvanceSeconds(1.0);
+  EXPECT_TRUE(kept->IsAvailable()) << "the kind must not stay busy for the whole battle";
+  EXPECT_FALSE(kept->Owner().ActiveSelf());
+  EXPECT_TRUE(controller->Show(EEmojiType::EmojiAngry, &pawn->Owner()));
   kept->Hide();
   EXPECT_TRUE(kept->IsAvailable());
   kept->Show(nullptr);
@@ -141,6 +145,20 @@ TEST_F(EmojiTest, AnOpponentsEmojiShowsAboveItAndReachesTheHud) {
   const auto kind = static_cast<EEmojiType>(alerts.Emoji[0].Type);
   EXPECT_NE(std::find(negative.begin(), negative.end(), kind), negative.end()) << "a negative mood's kind";
   EXPECT_EQ(controller->Emoji[kind]->CurrentParent.Get(), &ai->Pawn()->Owner());
+}
+
+TEST_F(EmojiTest, APawnRemovedWhileFollowedFreesItsEmoji) {
+  QV::EmojiController* controller = QV::EmojiController::Build();
+  QV::CombatPawn* pawn = rig.Spawn(1, 1, glm::vec3(0.0f));
+  QV::CombatPawn* other = rig.Spawn(2, 2, glm::vec3(4.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(controller->Show(EEmojiType::EmojiCool, &pawn->Owner()));
+  QV::PawnEmoji* cool = controller->Emoji[EEmojiType::EmojiCool].Get();
+  engine::Destroy(&pawn->Owner());
+  rig.tw.Step();
+  rig.tw.Step();
+  EXPECT_TRUE(cool->IsAvailable());
+  EXPECT_FALSE(cool->Owner().ActiveSelf()) << "nothing left to float above";
+  EXPECT_TRUE(controller->Show(EEmojiType::EmojiCool, &other->Owner()));
 }
 
 }  // namespace

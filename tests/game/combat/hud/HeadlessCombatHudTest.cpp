@@ -157,3 +157,47 @@ TEST(HeadlessRevivePolicy, ParsesTheRunnerWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using SkillPolicy = QV::HeadlessCombatHud::ESkillOfferPolicy;
+
+struct SkillOfferCase {
+  const char* Label;
+  SkillPolicy OfferPolicy;
+  int Price;  // HARD; the profile starts with 20
+  bool bBought;
+  int HardAfter;
+};
+
+class HeadlessSkillOffer : public qvtest::GameFixture, public testing::WithParamInterface<SkillOfferCase> {};
+
+TEST_P(HeadlessSkillOffer, AnswersOnceByPolicyThroughTheRealInventory) {
+  const SkillOfferCase& c = GetParam();
+  MakeInstance()->Usr->BeginPlay();
+  tw_.Step();
+  QV::HeadlessCombatHud hud;
+  hud.SkillOfferPolicy = c.OfferPolicy;
+  int successes = 0;
+  int exits = 0;
+  QV::SkillOffer offer;
+  offer.SkillsLeft = 5;
+  offer.Cost = HBPlugin::Item("Resource", "HARD", c.Price, 0);
+  offer.OnSuccess = [&] { ++successes; };
+  offer.OnExit = [&] { ++exits; };
+  hud.ShowSkillOffer(std::move(offer));
+  EXPECT_EQ(successes, c.bBought ? 1 : 0);
+  EXPECT_EQ(exits, c.bBought ? 0 : 1);
+  EXPECT_EQ(hud.SkillOffers, 1);
+  EXPECT_EQ(hud.SkillOffersBought, c.bBought ? 1 : 0);
+  EXPECT_EQ(Inv().GetUserItem("Resource", "HARD")->Amount, c.HardAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, HeadlessSkillOffer,
+                         testing::Values(SkillOfferCase{"decline", SkillPolicy::Decline, 5, false, 20},
+                                         SkillOfferCase{"pay_enough", SkillPolicy::Pay, 5, true, 15},
+                                         SkillOfferCase{"pay_all_there_is", SkillPolicy::Pay, 20, true, 0},
+                                         SkillOfferCase{"pay_short", SkillPolicy::Pay, 25, false, 20}),
+                         [](const auto& p) { return qvtest::CaseName(p.param.Label); });
+
+}  // namespace

@@ -1,7 +1,7 @@
-# An arcade run from a fresh data folder, twice with one seed: the terms are accepted, the first
-# stage is played by the idle player to its loss, and the run comes home to the lobby. Both runs
-# print the same result line and hash; the records afterwards hold the arcade position, left at
-# the first stage by the loss, and no best run.
+# An arcade run from a fresh data folder, twice with one seed: the terms are accepted, the idle
+# player (whose guns still aim and fire on their own) wins the easy first stage, walks the supply
+# point, and loses a later stage; the run comes home to the lobby. Both runs print the same result
+# line and hash; the records afterwards hold the arcade position and the best run of the won stage.
 foreach(run 1 2)
   set(dir "${WORK_DIR}/run${run}")
   file(REMOVE_RECURSE "${dir}")
@@ -20,14 +20,14 @@ foreach(run 1 2)
   if(NOT out MATCHES "headless run of scene 'Lobby'")
     message(FATAL_ERROR "run ${run} did not come home to the lobby:\n${out}")
   endif()
+  if(NOT err MATCHES "on to the supply point")
+    message(FATAL_ERROR "run ${run}: no stage was won before the loss:\n${out}\n${err}")
+  endif()
   file(READ "${dir}/report.json" report)
   string(JSON stage GET "${report}" Records ArcadeProgressSaveKey CombatIndex)
-  if(NOT stage EQUAL 0)
-    message(FATAL_ERROR "run ${run}: a lost first stage moved the arcade position to ${stage}")
-  endif()
   string(JSON keys GET "${report}" RecordKeys)
-  if(keys MATCHES "\"ArcadeBest\"")
-    message(FATAL_ERROR "run ${run}: a lost stage wrote a best run: ${keys}")
+  if(NOT keys MATCHES "\"ArcadeBest\"")
+    message(FATAL_ERROR "run ${run}: a won stage wrote no best run: ${keys}")
   endif()
 endforeach()
 if(NOT line1 STREQUAL line2)

@@ -17,13 +17,14 @@ class BossDuelCombatSettingsSO : public CombatSettingsSO {
   Vector2Int AILevelInterval;
   /// Range of the opponents' part levels.
   Vector2 AIMechPartLevels;
-  /// Not read by the game.
+  /// How much bigger the boss is than the player's mech (limited to 1.5 to 3.5; 0 or less leaves
+  /// its size).
   float BossScaleCoef = 0.0f;
   /// Percent chance that an opponent's part is one rarity better than its template's.
   float AIBetterRarityPartChance = 0.0f;
   /// Percent chance that an opponent's empty backpack or gun place is filled.
   int AIFillEmptySlotsChance = 0;
-  /// Not read by the game.
+  /// The active skills the boss draws its skills from.
   std::vector<std::string> AvailableActiveSkills;
   /// Applied to the player / to the boss when the boss activates.
   std::vector<FEffect> ApplyOnBossActivated_Player;

@@ -8,7 +8,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 class Button;
@@ -45,6 +47,31 @@ engine::Button* Button(const std::string& name, engine::GameObject* parent, glm:
 UIResView* ResView(const std::string& name, engine::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax);
 /// A full-screen image that takes every tap behind what is drawn after it.
 engine::GameObject* Dimmer(const std::string& name, engine::GameObject* parent, float alpha);
+
+/// A full-screen lobby panel as every hub panel starts: the stretched object with the panel's
+/// component and a hidden canvas group (alpha 0; taps passed on too unless `bKeepRaycasts`), a
+/// dimmed "Background" and the stretched "Window" that holds the panel's contents.
+template <class T>
+struct FullScreenPanelParts {
+  engine::GameObject* Object = nullptr;
+  T* Panel = nullptr;
+  engine::CanvasGroup* Group = nullptr;
+  engine::GameObject* Window = nullptr;
+};
+template <class T>
+FullScreenPanelParts<T> FullScreenPanel(const std::string& name, engine::GameObject* parent,
+                                        bool bKeepRaycasts = false) {
+  FullScreenPanelParts<T> parts;
+  parts.Object = Element(name, parent, {0.0f, 0.0f}, {1.0f, 1.0f});
+  parts.Panel = parts.Object->template AddComponent<T>();
+  parts.Group = parts.Object->template AddComponent<engine::CanvasGroup>();
+  parts.Group->SetAlpha(0.0f);
+  if (!bKeepRaycasts) parts.Group->SetBlocksRaycasts(false);
+  parts.Panel->CGroup = R(parts.Group);
+  Dimmer("Background", parts.Object, 0.9f);
+  parts.Window = Element("Window", parts.Object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  return parts;
+}
 
 /// Plays a sound of the scene's table when the audio manager exists.
 void PlaySound(std::string_view sound);

@@ -192,14 +192,10 @@ void UIArcadePanel::CreateChaptersFor(int Difficulty) {
 }
 
 UIArcadePanel* UIArcadePanel::Build(engine::GameObject* parent) {
-  engine::GameObject* object = W::Element("ArcadePanel", parent, {0.0f, 0.0f}, {1.0f, 1.0f});
-  auto* panel = object->AddComponent<UIArcadePanel>();
-  engine::CanvasGroup* group = object->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  group->SetBlocksRaycasts(false);
-  panel->CGroup = R(group);
-  W::Dimmer("Background", object, 0.9f);
-  engine::GameObject* window = W::Element("Window", object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const auto shell = W::FullScreenPanel<UIArcadePanel>("ArcadePanel", parent);
+  engine::GameObject* object = shell.Object;
+  auto* panel = shell.Panel;
+  engine::GameObject* window = shell.Window;
   panel->DifficultyIconsParent = R(W::Element("Difficulties", window, {0.2f, 0.8f}, {0.8f, 0.9f}));
   panel->AllChaptersParent = R(W::Element("Chapters", window, {0.0f, 0.1f}, {1.0f, 0.75f}));
   panel->CloseButton = R(W::Button("CloseButton", window, {0.9f, 0.9f}, {1.0f, 1.0f}));

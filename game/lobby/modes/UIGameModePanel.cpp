@@ -130,14 +130,10 @@ void UIGameModeView::AddRewardOnButtonClick() {
 // ---- building
 
 UIGameModePanel* UIGameModePanel::Build(engine::GameObject* parent) {
-  engine::GameObject* object = W::Element("GameModePanel", parent, {0.0f, 0.0f}, {1.0f, 1.0f});
-  auto* panel = object->AddComponent<UIGameModePanel>();
-  engine::CanvasGroup* group = object->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  group->SetBlocksRaycasts(false);
-  panel->CGroup = R(group);
-  W::Dimmer("Background", object, 0.9f);
-  engine::GameObject* window = W::Element("Window", object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const auto shell = W::FullScreenPanel<UIGameModePanel>("GameModePanel", parent);
+  engine::GameObject* object = shell.Object;
+  auto* panel = shell.Panel;
+  engine::GameObject* window = shell.Window;
   engine::GameObject* cards = W::Element("Cards", window, {0.0f, 0.0f}, {1.0f, 0.9f});
   const ECombatMode modes[] = {ECombatMode::QUICK_MATCH, ECombatMode::ARCADE, ECombatMode::BOSS_DUEL};
   panel->ModeColors = {glm::vec4(0.35f, 0.7f, 1.0f, 1.0f), glm::vec4(1.0f, 0.7f, 0.2f, 1.0f),

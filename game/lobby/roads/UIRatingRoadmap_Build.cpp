@@ -56,13 +56,10 @@ void UIRatingRoadmap::RegisterTemplates(engine::AssetRegistry& Registry) {
 }
 
 UIRatingRoadmap* UIRatingRoadmap::Build(engine::GameObject* parent, int LeagueCount) {
-  engine::GameObject* object = W::Element("RatingRoadmap", parent, {0.0f, 0.0f}, {1.0f, 1.0f});
-  auto* road = object->AddComponent<UIRatingRoadmap>();
-  engine::CanvasGroup* group = object->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  road->CGroup = R(group);
-  W::Dimmer("Background", object, 0.9f);
-  engine::GameObject* window = W::Element("Window", object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const auto shell = W::FullScreenPanel<UIRatingRoadmap>("RatingRoadmap", parent, true);
+  engine::GameObject* object = shell.Object;
+  auto* road = shell.Panel;
+  engine::GameObject* window = shell.Window;
   engine::GameObject* leagues = W::Element("Leagues", window, {0.1f, 0.85f}, {0.9f, 1.0f});
   for (int i = 0; i < LeagueCount; ++i) {
     const float w = 1.0f / static_cast<float>(LeagueCount);

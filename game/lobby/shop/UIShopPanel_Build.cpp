@@ -116,14 +116,10 @@ void UIShopPanel::RegisterTemplates(engine::AssetRegistry& Registry) {
 }
 
 UIShopPanel* UIShopPanel::Build(engine::GameObject* parent) {
-  engine::GameObject* object = W::Element("ShopPanel", parent, {0.0f, 0.0f}, {1.0f, 1.0f});
-  auto* panel = object->AddComponent<UIShopPanel>();
-  engine::CanvasGroup* group = object->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  group->SetBlocksRaycasts(false);
-  panel->CGroup = R(group);
-  W::Dimmer("Background", object, 0.9f);
-  engine::GameObject* window = W::Element("Window", object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const auto shell = W::FullScreenPanel<UIShopPanel>("ShopPanel", parent);
+  engine::GameObject* object = shell.Object;
+  auto* panel = shell.Panel;
+  engine::GameObject* window = shell.Window;
   panel->Hards = R(W::Element("Hards", window, {0.0f, 0.75f}, {1.0f, 0.9f}));
   panel->Softs = R(W::Element("Softs", window, {0.0f, 0.6f}, {1.0f, 0.75f}));
   panel->Boxes = R(W::Element("Boxes", window, {0.0f, 0.4f}, {1.0f, 0.6f}));

@@ -84,14 +84,10 @@ void UITasksPanel::RegisterTemplates(engine::AssetRegistry& Registry) {
 }
 
 UITasksPanel* UITasksPanel::Build(engine::GameObject* parent) {
-  engine::GameObject* object = W::Element("TasksPanel", parent, {0.0f, 0.0f}, {1.0f, 1.0f});
-  auto* panel = object->AddComponent<UITasksPanel>();
-  engine::CanvasGroup* group = object->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  group->SetBlocksRaycasts(false);
-  panel->CGroup = R(group);
-  W::Dimmer("Background", object, 0.9f);
-  engine::GameObject* window = W::Element("Window", object, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const auto shell = W::FullScreenPanel<UITasksPanel>("TasksPanel", parent);
+  engine::GameObject* object = shell.Object;
+  auto* panel = shell.Panel;
+  engine::GameObject* window = shell.Window;
   engine::GameObject* badge = W::Element("Badge", window, {0.0f, 0.9f}, {0.1f, 1.0f});
   panel->NotificationLabel = R(W::Label("Count", badge, {0, 0}, {1, 1}));
   panel->NewTasksInLabel = R(W::Label("NewTasksIn", window, {0.1f, 0.9f}, {0.6f, 1.0f}));

@@ -31,6 +31,7 @@
 #include "game/combat/screen/TimerLabel.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
+#include "game/core/config/Configs.h"
 #include "game/core/profile/CombatResult.h"
 
 namespace QV {
@@ -112,6 +113,11 @@ void BossFight::AdjustBossScale(CombatPawnController& BossController) {
 }
 
 void BossFight::SetUp() {
+  // The pad sells one more skill choice: the catalogue's effect of that name, unless the template
+  // gave the fight an effect of its own.
+  if (SkillsEffect.UID.empty()) {
+    if (const FEffect* bonus = Configs::GetEffect(kSkillPadEffect)) SkillsEffect = *bonus;
+  }
   CombatPawnController* boss = Boss();
   if (boss == nullptr) {
     engine::Log::Warning(kNoBoss, &mode_);

@@ -39,6 +39,8 @@ class BossFight {
   static constexpr const char* kNoCinematic = "Unable to find Cinematic Helper";
   static constexpr const char* kNoBoss = "The boss fight has no boss: an ordinary battle";
   static constexpr const char* kHugeArmor = "HugeArmor";
+  /// The catalogue's effect the skill pad sells when the template names none: one more skill choice.
+  static constexpr const char* kSkillPadEffect = "BONUS_SKILL";
   static constexpr int kBossCamPriority = 100;
 
   explicit BossFight(CombatGameMode& Mode);
@@ -51,7 +53,7 @@ class BossFight {
   float DefaultCameraBlendTime = 2.0f;
   /// The boss's health share at the last strengthening.
   float PrevPercent = 1.0f;
-  /// What the skill pad's offer gives the player.
+  /// What the skill pad's offer gives the player; empty at SetUp, the catalogue's kSkillPadEffect.
   FEffect SkillsEffect;
   engine::Ref<SupplyPointTriggerEnter> SkillsPointTrigger;
   engine::Ref<BossTriggerPoint> WakeTrigger;

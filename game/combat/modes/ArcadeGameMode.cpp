@@ -52,11 +52,11 @@ CombatStartData ArcadeGameMode::GenerateStartData() {
   }
   data.ActiveMaxPlayers = CurrentCombat->Players;
   const Vector2Int levels{CurrentCombat->MechPartLvl, CurrentCombat->MechPartLvl};
-  const std::vector<std::string> skins =
+  OpponentSkins =
       CSettings != nullptr ? OpponentGeneration::GetAvailableSkins(*CSettings) : std::vector<std::string>{};
   for (int uid = 1; uid < CurrentCombat->Players.x; ++uid) {
     std::optional<FCombatPlayer> opponent = OpponentGeneration::GenerateAIPlayerData(
-        &CurrentCombat->AIPrototype, uid, levels, OpponentGeneration::SkinForOpponent(skins, uid), 0, 0.0f,
+        &CurrentCombat->AIPrototype, uid, levels, OpponentGeneration::SkinForOpponent(OpponentSkins, uid), 0, 0.0f,
         TeamCounter);
     if (opponent) data.Players.push_back(std::move(*opponent));
   }

@@ -32,6 +32,8 @@ class ArcadeGameMode : public CombatGameMode {
   std::optional<ArcadeCombat> CurrentCombat;
   /// The supply point of this scene, once it has been made after a won stage.
   engine::Ref<SupplyPoint> SPComp;
+  /// The opponents' skins of this stage, shuffled once when its start data was made.
+  std::vector<std::string> OpponentSkins;
 
   // --- the base operations this mode changes
   ECombatMode Mode() const override { return ECombatMode::ARCADE; }

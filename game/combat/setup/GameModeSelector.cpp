@@ -8,6 +8,7 @@
 #include "framework/ui/UILoaderBetween.h"
 #include "framework/utils/Utils.h"
 #include "game/combat/CombatTemplates.h"
+#include "game/combat/modes/ArcadeBossGameMode.h"
 #include "game/combat/modes/ArcadeGameMode.h"
 #include "game/combat/modes/CombatGameMode.h"
 #include "game/combat/modes/BossDuelGameMode.h"
@@ -113,6 +114,8 @@ void RegisterBattleTemplates(engine::AssetRegistry& Registry) {
   });
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_Arcade"),
                             [](engine::GameObject& root) { root.AddComponent<ArcadeGameMode>(); });
+  Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_ArcadeBoss"),
+                            [](engine::GameObject& root) { root.AddComponent<ArcadeBossGameMode>(); });
   RegisterSupplyPointTemplate(Registry);
   Registry.RegisterTemplate(GameModeSelector::TemplateAddress("BP_BossDuel"), [](engine::GameObject& root) {
     root.AddComponent<BossDuelGameMode>();

@@ -1,5 +1,7 @@
 #include "game/combat/modes/ArcadeGameMode.h"
 
+#include <string>
+
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -130,11 +132,23 @@ void ArcadeGameMode::EndPlay(const CombatResult& Result) {
 }
 
 void ArcadeGameMode::EndPlayArcade(const CombatResult& Result) {
-  if (Result.Result != CombatResult::EResult::WIN) return;
   ArcadeProgress* progress = Progress();
+  if (Result.Result != CombatResult::EResult::WIN) {
+    // The position is the lobby's to settle: an unfinished chapter starts again there.
+    if (progress != nullptr) {
+      engine::Log::Info("Arcade: stage " + std::to_string(progress->CombatIndex + 1) +
+                            " not won; the position stays for the lobby to settle",
+                        this);
+    }
+    return;
+  }
   if (progress == nullptr) return;
   progress->OnCombatResult(true);
   const bool bStagesLeft = progress->HasCombats();
+  engine::Log::Info("Arcade: stage " + std::to_string(progress->CombatIndex) + " won; " +
+                        (bStagesLeft ? "stage " + std::to_string(progress->CombatIndex + 1) + " is next"
+                                     : std::string("the chapter is complete")),
+                    this);
   if (bStagesLeft) StartSupplyPoint();
   UpdateBestScore(bStagesLeft, progress->CombatIndex);
   // The won stage is kept at once: the profile was saved with the statistics before it moved on.

@@ -191,6 +191,10 @@ void SupplyPoint::OnOfferOutcome(bool bSuccess, bool bHeal) {
     if (controller != nullptr) controller->AddNewSkill(1);
   }
   WriteCounters();
+  engine::Log::Info(bHeal ? "Supply point: heal served, " + std::to_string(1 - HealsLeft) + "/1"
+                          : "Supply point: skill served, " + std::to_string(TotalSkills() - SkillsLeft) + "/" +
+                                std::to_string(TotalSkills()),
+                    this);
   if (controller != nullptr) controller->SetPawnPos(SpawnPosition());
 }
 

@@ -224,6 +224,27 @@ TEST_F(ArcadeStage, ALossLeavesTheProgressAndTheBestAndHomeGoesToTheLobby) {
   EXPECT_EQ(instance->LastRequestedScene(), QV::QVGameInstance::kLobbyScene);
 }
 
+TEST_F(ArcadeStage, AWinThenALossKeepsTheWonPositionUntilTheLobbyRestartsTheChapter) {
+  StartStage(0);
+  Win();
+  ASSERT_EQ(Usr().ArcadeProgress->CombatIndex, 1);
+  engine::Destroy(&gm->Owner());
+  tw_.Step();
+  // The next stage, at the position the win left.
+  StartStage(Usr().ArcadeProgress->CombatIndex);
+  Lose();
+  EXPECT_EQ(Usr().ArcadeProgress->CombatIndex, 1) << "a lost stage leaves the position alone";
+  const auto stored = qvtest::ReadStoredRecord(QV::ArcadeProgress::SaveFileKey);
+  ASSERT_FALSE(stored.is_null());
+  EXPECT_EQ(stored["CombatIndex"].get<int>(), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(ArcadeGameMode::kBestPref, -1), 1);
+  EXPECT_EQ(tw_.Log().Count("Arcade: stage 2 not won; the position stays for the lobby to settle"), 1);
+  // Entering the lobby is what puts an unfinished chapter back at its first stage.
+  EXPECT_EQ(Usr().ArcadeProgress->OnLobbyLoad(), QV::ArcadeProgress::RESTART_CHAPTER);
+  EXPECT_EQ(Usr().ArcadeProgress->CombatIndex, 0);
+  EXPECT_EQ(engine::Prefs::GetInt(ArcadeGameMode::kBestPref, -1), 1) << "the best run outlives the restart";
+}
+
 TEST_F(ArcadeStage, TheSettingsExitDuringAStageLosesAndAtTheSupplyPointGoesToTheLobby) {
   StartStage(0);
   gm->Settings_Exit();

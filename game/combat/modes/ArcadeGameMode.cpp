@@ -90,6 +90,11 @@ void ArcadeGameMode::ApplySavedDataFromThePrevArcadeCombat() {
     health->EventOnChange.Raise(health->HP, health->MaxHP, 0, -1);
   }
   for (const std::string& uid : data.SelectedSkills) controller->ApplySkill(uid);
+  engine::Log::Info("Arcade: carried into the stage: level " + std::to_string(data.CurrentLevel) + ", " +
+                        std::to_string(pawn->Health ? pawn->Health->HP : 0) + " hit points, " +
+                        std::to_string(data.SelectedSkills.size()) + " skills, " +
+                        std::to_string(data.UnselectedSkills) + " choices owed",
+                    this);
 }
 
 void ArcadeGameMode::CombatPostInit() {

@@ -1,36 +1,126 @@
-# An arcade run from a fresh data folder, twice with one seed: the terms are accepted, the idle
-# player (whose guns still aim and fire on their own) wins the easy first stage, walks the supply
-# point, and loses a later stage; the run comes home to the lobby. Both runs print the same result
-# line and hash; the records afterwards hold the arcade position and the best run of the won stage.
-foreach(run 1 2)
+# An arcade run from a fresh data folder: the terms are accepted, the run starts at stage STAGE
+# (default 1) with PLAYER (idle or bot) and the supply point answered by SUPPLY (buy or decline),
+# plays at most two stages with the supply point between them, and comes home to the lobby. It runs
+# RUNS times (default 2) with one seed; every run must print the same result line and hash.
+#
+#   EXPECT       the last stage's result line starts with this ("battle ARCADE LOSE place 2")
+#   LOG          '|'-separated texts the log must hold, in this order
+#   FORBID       '|'-separated texts the log must not hold
+#   SERVED       supply services bought (the lines "Supply point: ... served"); the SOFT spent
+#                is checked against the shipped prices
+#   POSITION     the settled arcade position afterwards, "difficulty/chapter/stage"
+#   BEST         the stored "ArcadeBest" afterwards, or "none" when it must not be stored
+if(NOT DEFINED STAGE)
+  set(STAGE 1)
+endif()
+if(NOT DEFINED RUNS)
+  set(RUNS 2)
+endif()
+if(NOT DEFINED SERVED)
+  set(SERVED 0)
+endif()
+string(REPLACE "|" ";" LOG "${LOG}")
+string(REPLACE "|" ";" FORBID "${FORBID}")
+file(READ "${ASSETS}/config/arcade/SupplyPoint.json" supply)
+file(READ "${ASSETS}/config/Configs.json" configs)
+string(JSON healUID GET "${supply}" HealCost UID)
+string(JSON healCost GET "${supply}" HealCost Amount)
+string(JSON skillUID GET "${supply}" SkillCost UID)
+string(JSON skillCost GET "${supply}" SkillCost Amount)
+if(NOT healUID STREQUAL "SOFT" OR NOT skillUID STREQUAL "SOFT")
+  message(FATAL_ERROR "this run checks the supply point's spend in SOFT; the prices are ${healUID} and ${skillUID}")
+endif()
+# The fresh profile's SOFT.
+string(JSON initialCount LENGTH "${configs}" InitialInventory)
+math(EXPR last "${initialCount} - 1")
+set(initialSoft 0)
+foreach(i RANGE ${last})
+  string(JSON uid GET "${configs}" InitialInventory ${i} UID)
+  if(uid STREQUAL "SOFT")
+    string(JSON initialSoft GET "${configs}" InitialInventory ${i} Amount)
+  endif()
+endforeach()
+
+function(soft_of text out)
+  string(REGEX MATCH "Resource:SOFT=([0-9]+)" found "${text}")
+  if(found STREQUAL "")
+    set(${out} 0 PARENT_SCOPE)
+  else()
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(run RANGE 1 ${RUNS})
   set(dir "${WORK_DIR}/run${run}")
   file(REMOVE_RECURSE "${dir}")
   file(MAKE_DIRECTORY "${dir}")
-  execute_process(COMMAND "${QUORVEL}" --headless --seed 5 --data-dir "${dir}/data" --script "${SCRIPT}"
-                          --mode arcade --player idle --hud-policy supply=buy --battle-timeout 240
-                          --report "${dir}/report.json"
+  execute_process(COMMAND "${QUORVEL}" --headless --seed ${SEED} --data-dir "${dir}/data" --script "${SCRIPT}"
+                          --mode arcade --stage ${STAGE} --player ${PLAYER} --hud-policy supply=${SUPPLY}
+                          --battle-timeout 600 --report "${dir}/report.json"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  set(log "${out}${err}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")
   endif()
-  string(REGEX MATCH "battle ARCADE LOSE place [0-9]+ kills [0-9]+ duration [0-9.]+ s reward \\[[^]\n]*\\] hash [0-9a-f]+" line${run} "${out}")
+  string(REGEX MATCH "${EXPECT}[^\n]* kills [0-9]+ duration [0-9.]+ s reward \\[[^]\n]*\\] hash [0-9a-f]+" line${run} "${out}")
   if(line${run} STREQUAL "")
-    message(FATAL_ERROR "run ${run} printed no arcade result line:\n${out}\n${err}")
+    message(FATAL_ERROR "run ${run}: no result line '${EXPECT} ...':\n${out}\n${err}")
   endif()
   if(NOT out MATCHES "headless run of scene 'Lobby'")
     message(FATAL_ERROR "run ${run} did not come home to the lobby:\n${out}")
   endif()
-  if(NOT err MATCHES "on to the supply point")
-    message(FATAL_ERROR "run ${run}: no stage was won before the loss:\n${out}\n${err}")
+  # The texts in order: each one is looked for after the one before.
+  set(rest "${log}")
+  foreach(text IN LISTS LOG)
+    string(FIND "${rest}" "${text}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "run ${run}: '${text}' is not in the log (in this order):\n${out}\n${err}")
+    endif()
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+  foreach(text IN LISTS FORBID)
+    string(FIND "${log}" "${text}" at)
+    if(at GREATER_EQUAL 0)
+      message(FATAL_ERROR "run ${run}: '${text}' in the log:\n${out}\n${err}")
+    endif()
+  endforeach()
+  # The supply point: the services bought and what they cost.
+  string(REGEX MATCHALL "Supply point: (heal|skill) served" served "${err}")
+  list(LENGTH served servedCount)
+  if(NOT servedCount EQUAL SERVED)
+    message(FATAL_ERROR "run ${run}: ${servedCount} supply services bought, ${SERVED} expected:\n${err}")
   endif()
+  string(REGEX MATCHALL "Supply point: heal served" heals "${err}")
+  list(LENGTH heals healCount)
+  math(EXPR spent "${healCount} * ${healCost} + (${servedCount} - ${healCount}) * ${skillCost}")
+  string(REGEX MATCH "BattleRun: battle ARCADE WIN [^\n]*, on to the supply point" first "${err}")
+  soft_of("${first}" firstSoft)
+  soft_of("${line${run}}" lastSoft)
+  math(EXPR soft "${initialSoft} + ${firstSoft} + ${lastSoft} - ${spent}")
   file(READ "${dir}/report.json" report)
-  string(JSON stage GET "${report}" Records ArcadeProgressSaveKey CombatIndex)
-  string(JSON keys GET "${report}" RecordKeys)
-  if(NOT keys MATCHES "\"ArcadeBest\"")
-    message(FATAL_ERROR "run ${run}: a won stage wrote no best run: ${keys}")
+  string(JSON stored GET "${report}" Records Inventory Data Resource SOFT Amount)
+  if(NOT stored EQUAL soft)
+    message(FATAL_ERROR "run ${run}: SOFT ${stored} stored; ${initialSoft} + rewards ${firstSoft} and ${lastSoft} - ${spent} spent is ${soft}")
+  endif()
+  # The records: the position the lobby settled, and the best run.
+  string(JSON d GET "${report}" Records ArcadeProgressSaveKey DifficultyIndex)
+  string(JSON c GET "${report}" Records ArcadeProgressSaveKey ChapterIndex)
+  string(JSON s GET "${report}" Records ArcadeProgressSaveKey CombatIndex)
+  if(NOT "${d}/${c}/${s}" STREQUAL "${POSITION}")
+    message(FATAL_ERROR "run ${run}: the arcade position is ${d}/${c}/${s}, ${POSITION} expected")
+  endif()
+  file(READ "${dir}/data/prefs.json" prefs)
+  string(JSON best ERROR_VARIABLE noBest GET "${prefs}" values ArcadeBest v)
+  # ERROR_VARIABLE reads NOTFOUND when the value is there.
+  if(BEST STREQUAL "none")
+    if(noBest STREQUAL "NOTFOUND")
+      message(FATAL_ERROR "run ${run}: a best run of ${best} is stored; none expected")
+    endif()
+  elseif(NOT noBest STREQUAL "NOTFOUND" OR NOT best EQUAL BEST)
+    message(FATAL_ERROR "run ${run}: the stored best run is '${best}' (${noBest}), ${BEST} expected")
   endif()
 endforeach()
-if(NOT line1 STREQUAL line2)
-  message(FATAL_ERROR "the runs differ:\n${line1}\n${line2}")
+if(RUNS GREATER 1 AND NOT line1 STREQUAL line2)
+  message(FATAL_ERROR "one seed, two runs:\n${line1}\n${line2}")
 endif()
 message(STATUS "${line1}")

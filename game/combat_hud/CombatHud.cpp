@@ -19,6 +19,7 @@
 #include "game/combat_hud/DamageVisual.h"
 #include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UIActiveSkills.h"
+#include "game/combat_hud/UIEmojiPicker.h"
 #include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UIFireButton.h"
 #include "game/combat_hud/UILvlProgress.h"
@@ -204,6 +205,12 @@ void CombatHud::OnActiveSkillClick(const std::string& SkillUID) {
   CombatPawn* pawn = player_.Get();
   if (pawn == nullptr || !pawn->Controller) return;
   pawn->Controller->UseActiveSkill(std::string_view(SkillUID));
+}
+
+void CombatHud::ShowEmojiPicker(EmojiController& Controller) {
+  UIEmojiPicker* picker = Owner().GetComponentInChildren<UIEmojiPicker>(true);
+  if (picker == nullptr) picker = UIEmojiPicker::Build(Owner());
+  picker->Bind(Controller);
 }
 
 }  // namespace QV

@@ -8,13 +8,19 @@
 #include "game/combat/emoji/EmojiCloud.h"
 #include "game/combat/emoji/PawnEmoji.h"
 #include "game/combat/hud/ICombatAlerts.h"
+#include "game/combat/hud/ICombatHud.h"
 #include "game/combat/pawns/CombatPawn.h"
 
 namespace QV {
 
 void EmojiController::Start() {
   CollectEmoji();
-  if (QV::EmojiCloud* cloud = EmojiCloud.Get()) cloud->Init(*this);
+  if (QV::EmojiCloud* cloud = EmojiCloud.Get()) {
+    cloud->Init(*this);
+  } else {
+    // No picker of the scene's own: the battle screen's picker takes the kinds.
+    ICombatHud::Current().ShowEmojiPicker(*this);
+  }
 }
 
 void EmojiController::CollectEmoji() {

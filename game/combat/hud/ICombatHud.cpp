@@ -235,4 +235,6 @@ void HeadlessCombatHud::ShowSkillOffer(SkillOffer Offer) {
   }
 }
 
+void HeadlessCombatHud::ShowEmojiPicker(EmojiController&) { ++EmojiPickers; }
+
 }  // namespace QV

@@ -20,6 +20,7 @@ namespace QV {
 class CombatPawn;
 class CombatPawnController;
 class CombatState;
+class EmojiController;
 struct FCombatPlayer;
 struct FSkill;
 
@@ -86,6 +87,9 @@ class ICombatHud {
   /// Opens the skill pad's offer. A display without its own popup answers as the headless
   /// stand-in does.
   virtual void ShowSkillOffer(SkillOffer Offer);
+  /// The battle's emoji are ready: the human player's picker offers the controller's kinds. A
+  /// display without a picker does nothing.
+  virtual void ShowEmojiPicker(EmojiController& Controller) { (void)Controller; }
 
   /// The installed display, or the headless stand-in when none is installed.
   static ICombatHud& Current();
@@ -130,6 +134,8 @@ class HeadlessCombatHud : public ICombatHud {
   int RevivesOffered = 0;
   int RevivesAccepted = 0;
   int EndScreens = 0;
+  /// How often the battle's emoji were handed to the picker.
+  int EmojiPickers = 0;
 
   /// The process-wide stand-in (what Current gives while nothing is installed).
   static HeadlessCombatHud& StandIn();
@@ -152,6 +158,8 @@ class HeadlessCombatHud : public ICombatHud {
   /// With bWalkSupplyPoint: the supply point's walk (heal, skills, exit) starts.
   void ShowSupplyPointWalk() override;
   void ShowSkillOffer(SkillOffer Offer) override;
+  /// Counts it: there is no picker to tap without a screen.
+  void ShowEmojiPicker(EmojiController& Controller) override;
 
   /// Whether a revive offer is open (asked, not yet answered or closed).
   bool IsReviveOpen() const { return offerId_ != 0; }

@@ -13,6 +13,7 @@
 #include "game/combat/emoji/EmojiController.h"
 #include "game/combat/emoji/PawnEmoji.h"
 #include "game/combat/hud/ICombatAlerts.h"
+#include "game/combat/hud/ICombatHud.h"
 #include "tests/game/combat/ai/AITestSupport.h"
 
 namespace {
@@ -159,6 +160,24 @@ TEST_F(EmojiTest, APawnRemovedWhileFollowedFreesItsEmoji) {
   EXPECT_TRUE(cool->IsAvailable());
   EXPECT_FALSE(cool->Owner().ActiveSelf()) << "nothing left to float above";
   EXPECT_TRUE(controller->Show(EEmojiType::EmojiCool, &other->Owner()));
+}
+
+TEST_F(EmojiTest, TheBattlesEmojiGoToTheDisplaysPickerUnlessTheSceneHasItsOwn) {
+  QV::HeadlessCombatHud hud;
+  QV::ICombatHud::Install(&hud);
+  QV::EmojiController::Build();
+  rig.tw.StepFrames(2);
+  EXPECT_EQ(hud.EmojiPickers, 1) << "handed once, when the controller starts";
+
+  GameObject* root = GameObject::Create("SceneEmoji");
+  AddEmoji(root, EEmojiType::EmojiCool, 1.0f);
+  GameObject* own = GameObject::Create("OwnPicker");
+  auto* cloud = own->AddComponent<QV::EmojiCloud>();
+  auto* controller = root->AddComponent<QV::EmojiController>();
+  controller->EmojiCloud = cloud;
+  rig.tw.StepFrames(2);
+  EXPECT_EQ(hud.EmojiPickers, 1) << "the scene's own picker takes them";
+  QV::ICombatHud::Install(nullptr);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ class CombatHud : public engine::Component, public ICombatHud {
   /// Closes any open offer and opens the end screen with the battle's time and performance
   /// track; its home button leaves through the game mode's OnHomeClick.
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
+  /// Back from the end screen to walk the supply point: the end screen closes, the fight's layer
+  /// and its controls show again and the joystick works again.
+  void ShowSupplyPointWalk() override;
 
   /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the
   /// level bar the pawn's level track, and a tap on an active-skill button uses that skill

@@ -122,6 +122,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--hud-policy takes revive=decline, revive=pay or revive=ad, not '" + v + "'");
       }
       o.HudPolicy = policy;
+    } else if (name == "--hud") {
+      if (!value(v) || (v != "real" && v != "headless")) return fail("--hud takes real or headless");
+      o.Hud = v;
     } else if (name == "--leave-after") {
       double s = 0;
       if (!value(v) || !ParseDouble(v, s) || s <= 0.0 || s > 86400.0) {
@@ -156,7 +159,7 @@ std::string UsageText() {
          "               [--scene NAME] [--assets DIR] [--screenshot FILE] [--report FILE] [--bot]\n"
          "               [--mode quick|arcade|boss] [--stage N] [--hud-policy revive=decline|pay|ad]\n"
          "               [--hud-policy supply=decline|buy] [--player idle|bot] [--leave-after S]\n"
-         "               [--battle-timeout S] [--simulate N]\n"
+         "               [--battle-timeout S] [--simulate N] [--hud real|headless]\n"
          "               [--opponents K] [--arena NAME] [--help]\n"
          "  --headless      run without a window (also where no window can open)\n"
          "  --seconds S     how long a run lasts (headless default 10; a window stays until closed)\n"
@@ -180,9 +183,11 @@ std::string UsageText() {
          "  --hud-policy P  how the revive offer is answered: revive=decline (default), pay, ad;\n"
          "                  and the supply point's offers: supply=decline (default), buy\n"
          "  --player P      who plays your pawn: bot or idle (stands still); a battle run's default\n"
-         "                  is idle, the Skirmish scene's bot"
+         "                  is idle, the Skirmish scene's bot\n"
          "  --leave-after S leave the battle through the settings exit after S battle seconds\n"
          "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n"
+         "  --hud H         the battle screen: real (the HUD, tapped by path) or headless (stand-ins\n"
+         "                  answering by --hud-policy); default real in a window, headless otherwise\n"
          "  --simulate N    a balance run: N seeded quick matches back to back (seeds from --seed on),\n"
          "                  then the win rate, mean duration, mean performance and a result hash\n";
 }

@@ -33,6 +33,9 @@ struct Options {
   std::string Mode;
   int Stage = 1;            // the arcade stage a battle run asks for
   std::string SupplyPolicy = "decline";  // how it answers the supply point's offers: decline, buy
+  // The battle screen: "real" (the HUD) or "headless" (the stand-ins); empty: real in a window run,
+  // headless otherwise.
+  std::string Hud;
   std::string HudPolicy = "decline";  // how the headless display answers the revive offer: decline, pay, ad
   double LeaveAfter = 0.0;  // above 0: leave through the settings exit this many battle seconds in
   double BattleTimeout = 600.0;  // a battle run fails when its battle has not ended after this long

@@ -47,6 +47,7 @@
 #include "game/combat/bot/PlayerBot.h"
 #include "game/combat/arena/ArenaScenes.h"
 #include "game/combat/lab/CombatLabScene.h"
+#include "game/combat/setup/GameModeSelector.h"
 #include "game/combat/skirmish/SkirmishScene.h"
 #include "game/core/app/GameRegistration.h"
 #include "game/core/app/LoadingScene.h"
@@ -187,6 +188,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
   RegisterShowcaseScene(world);
   QV::RegisterGame(world);
   QV::RegisterCombatLabScene(world);
+  // A window shows the real HUD unless told otherwise; a headless run keeps the stand-ins (and
+  // their answering policy) unless told otherwise.
+  const bool bRealHud = options.Hud.empty() ? static_cast<bool>(loop) && !battle : options.Hud == "real";
+  QV::GameModeSelector::SetHud(bRealHud ? QV::GameModeSelector::EHud::Real : QV::GameModeSelector::EHud::Headless);
   const auto& arenas = QV::kArenaSceneNames;
   if (std::find(arenas.begin(), arenas.end(), options.Arena) == arenas.end()) {
     err << "quorvel: no arena named '" << options.Arena << "'\n";

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Makes the lobby's simple icons: 64 x 64 RGBA PNG pictures of the loot boxes (a chest in the
-box's colour), the resources (a coin, a gem, a star, a check mark) and the leagues (a shield with
-one pip per league), drawn with smooth edges on a clear background.
+"""Makes the game's simple icons: 64 x 64 RGBA PNG pictures of the loot boxes (a chest in the
+box's colour), the resources (a coin, a gem, a star, a check mark), the leagues (a shield with
+one pip per league) and the skills (a round badge in the colour of the skill's kind with a glyph
+for what it does, one for every "Sprite" of the skill catalogue), drawn with smooth edges on a
+clear background.
 
     tools/make_icons.py [assets]
 
 The output is committed as data; run this again only to change an icon. The same input always
 gives the same bytes."""
 
+import json
 import math
 import struct
 import sys
@@ -143,6 +146,117 @@ def shield(color, pips):
     return shade
 
 
+def _segment(x, y, ax, ay, bx, by, width):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+    return math.hypot(x - ax - vx * t, y - ay - vy * t) < width
+
+
+def _glyph_arrow_up(x, y):
+    return _segment(x, y, 0.5, 0.7, 0.5, 0.32, 0.06) or _segment(x, y, 0.5, 0.3, 0.36, 0.45, 0.06) or \
+        _segment(x, y, 0.5, 0.3, 0.64, 0.45, 0.06)
+
+
+def _glyph_arrow_right(x, y):
+    return _segment(x, y, 0.28, 0.5, 0.68, 0.5, 0.06) or _segment(x, y, 0.7, 0.5, 0.55, 0.36, 0.06) or \
+        _segment(x, y, 0.7, 0.5, 0.55, 0.64, 0.06) or _segment(x, y, 0.3, 0.38, 0.42, 0.38, 0.03) or \
+        _segment(x, y, 0.3, 0.62, 0.42, 0.62, 0.03)
+
+
+def _glyph_cross(x, y):
+    return (abs(x - 0.5) < 0.07 and 0.28 < y < 0.72) or (abs(y - 0.5) < 0.07 and 0.28 < x < 0.72)
+
+
+def _glyph_shield(x, y):
+    dx = abs(x - 0.5)
+    if y < 0.28 or y > 0.74:
+        return False
+    half = 0.18 if y < 0.5 else 0.18 * math.sqrt(max(0.0, 1 - ((y - 0.5) / 0.24) ** 2))
+    return dx < half
+
+
+def _glyph_mine(x, y):
+    r = math.hypot(x - 0.5, y - 0.52)
+    spikes = any(_segment(x, y, 0.5, 0.52, 0.5 + 0.24 * math.cos(a), 0.52 + 0.24 * math.sin(a), 0.03)
+                 for a in (k * math.pi / 4 for k in range(8)))
+    return r < 0.13 or spikes
+
+
+def _glyph_eye(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    lens = abs(y - 0.5) < 0.16 * math.sqrt(max(0.0, 1 - ((x - 0.5) / 0.26) ** 2))
+    return lens and not (0.07 < r < 0.1)
+
+
+def _glyph_bolt(x, y):
+    return _segment(x, y, 0.58, 0.26, 0.42, 0.52, 0.05) or _segment(x, y, 0.42, 0.52, 0.6, 0.5, 0.05) or \
+        _segment(x, y, 0.6, 0.5, 0.44, 0.76, 0.05)
+
+
+def _glyph_heart(x, y):
+    u, v = (x - 0.5) / 0.22, (0.47 - y) / 0.22
+    return (u * u + v * v - 1) ** 3 - u * u * v ** 3 < 0
+
+
+def _glyph_target(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    return r < 0.06 or 0.14 < r < 0.19 or (abs(x - 0.5) < 0.025 and 0.22 < abs(y - 0.5) < 0.28) or \
+        (abs(y - 0.5) < 0.025 and 0.22 < abs(x - 0.5) < 0.28)
+
+
+def _glyph_clock(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    return 0.17 < r < 0.22 or _segment(x, y, 0.5, 0.5, 0.5, 0.36, 0.035) or _segment(x, y, 0.5, 0.5, 0.61, 0.56, 0.035)
+
+
+def _glyph_star(x, y):
+    angle = math.atan2(x - 0.5, 0.5 - y)
+    t = (angle / (2 * math.pi / 5)) % 1.0
+    return math.hypot(x - 0.5, y - 0.52) < 0.1 + 0.12 * abs(t - 0.5) * 2
+
+
+# The first keyword found in the sprite's name picks the glyph.
+SKILL_GLYPHS = [("Dash", _glyph_arrow_right), ("Speed", _glyph_arrow_right), ("Mine", _glyph_mine),
+                ("Shield", _glyph_shield), ("Armor", _glyph_shield), ("Cloak", _glyph_eye),
+                ("Invis", _glyph_eye), ("Overdrive", _glyph_bolt), ("Reload", _glyph_clock),
+                ("Repair", _glyph_cross), ("Heal", _glyph_cross), ("Vitality", _glyph_cross),
+                ("Life", _glyph_heart), ("Maxhp", _glyph_heart), ("Range", _glyph_target),
+                ("Damage", _glyph_bolt), ("Xp", _glyph_star), ("Lvlup", _glyph_star)]
+# Badge colours by the skill's kind (the catalogue's Type: A, B, C, D for active, E).
+SKILL_COLOURS = ["e0562c", "3a8ee8", "3cb55a", "e8a020", "9a4fd8"]
+
+
+def skill_icon(sprite, kind):
+    glyph = next((g for key, g in SKILL_GLYPHS if key.lower() in sprite.lower()), _glyph_arrow_up)
+    colour = SKILL_COLOURS[kind] if 0 <= kind < len(SKILL_COLOURS) else "8a9bb0"
+    body, rim = hexcolor(colour), hexcolor(colour, 0.6)
+
+    def shade(x, y):
+        r = math.hypot(x - 0.5, y - 0.5)
+        if r > 0.46:
+            return None
+        if r > 0.41:
+            return rgba(rim)
+        if glyph(x, y):
+            return rgba(hexcolor("ffffff"))
+        return rgba(body)
+
+    return shade
+
+
+def skill_sprites(root):
+    """(sprite, kind) for every distinct "Sprite" of the skill catalogue, in catalogue order."""
+    catalogue = json.loads((root / "config" / "combat" / "Skills.json").read_text(encoding="utf-8"))
+    seen = {}
+    for skill in catalogue.get("Skills", []):
+        sprite = skill.get("Sprite")
+        if sprite and sprite not in seen:
+            seen[sprite] = int(skill.get("Type", 0))
+    return list(seen.items())
+
+
+SKILL_ICON_FOLDER = "Assets/QV/Art/SkillIcons"
+
 BOXES = {"CommonBox": "8a9bb0", "RareBox": "3f7fe0", "EpicBox": "9a4fd8", "LegendaryBox": "f0a020", "SUPPLY_Box": "6f9a3a"}
 RESOURCES = {"SOFT": coin, "HARD": gem, "RATING": star, "TASK_POINTS": check}
 LEAGUES = ["b07040", "b8c0c8", "f0c040", "60d0c8", "a070f0"]
@@ -158,6 +272,8 @@ def main():
         out[f"ShopResources/{uid}_1.png"] = shade
     for i, color in enumerate(LEAGUES, start=1):
         out[f"Leagues/League_{i}.png"] = shield(color, i)
+    for sprite, kind in skill_sprites(root):
+        out[f"{SKILL_ICON_FOLDER}/{sprite}.png"] = skill_icon(sprite, kind)
     for name, shade in out.items():
         path = root / name
         path.parent.mkdir(parents=True, exist_ok=True)

@@ -15,6 +15,7 @@
 #include "game/combat/weapons/CombatFirePower.h"
 #include "game/combat/weapons/CombatGun.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat_hud/CombatHudControls.h"
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/DamageVisual.h"
 #include "game/combat_hud/RevivePanel.h"
@@ -50,7 +51,9 @@ void CombatHud::OnDestroy() {
 void CombatHud::Start() { PrepareLabels(nullptr); }
 
 HBPlugin::GOPool* CombatHud::PrepareLabels(const glm::vec3* TakenAt) {
-  HBPlugin::TheObjectPool* manager = HBPlugin::TheObjectPool::I();
+  // Asking the manager would make an empty one, and the battle's set-up then keeps it instead of
+  // making the pools its shots and blasts need: a HUD built before the battle asks only once it exists.
+  HBPlugin::TheObjectPool* manager = HBPlugin::TheObjectPool::Exist() ? HBPlugin::TheObjectPool::I() : nullptr;
   HBPlugin::GOPool* pool = manager != nullptr ? manager->FindPool(DamageVisual::kPoolTag) : nullptr;
   if (pool == nullptr) return nullptr;
   for (const engine::Ref<HBPlugin::PoolObject>& idle : pool->AvailableObjects) {
@@ -140,6 +143,15 @@ void CombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode) {
     }
   };
   root->OnCombatEnd(Result, Mode, elapsed, std::move(levels));
+}
+
+void CombatHud::ShowSupplyPointWalk() {
+  CombatUI* root = Root.Get();
+  if (root == nullptr) return;
+  if (UICombatEnd* end = root->UICombatEndRef.Get()) end->Owner().SetActive(false);
+  if (engine::GameObject* fight = root->InCombatUI.Get()) fight->SetActive(true);
+  root->ShowCombatUI();
+  for (UIJoystick* stick : root->Owner().GetComponentsInChildren<UIJoystick>(true)) stick->SetJoystickEnabled(true);
 }
 
 int CombatHud::ChooseSkill(const CombatPawnController& Controller, const std::vector<const FSkill*>& Offer) {

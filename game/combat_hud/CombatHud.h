@@ -52,6 +52,9 @@ class CombatHud : public engine::Component, public ICombatHud {
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;
   /// The emoji picker (made under the HUD the first time, see UIEmojiPicker) takes the kinds.
   void ShowEmojiPicker(EmojiController& Controller) override;
+  /// Back from the end screen to walk the supply point: the end screen closes, the fight's layer
+  /// and its controls show again and the joystick works again.
+  void ShowSupplyPointWalk() override;
 
   /// Points the controls at the player's pawn: each fire button shows the gun of its slot, the
   /// level bar the pawn's level track, and a tap on an active-skill button uses that skill

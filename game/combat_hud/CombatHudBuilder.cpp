@@ -11,12 +11,14 @@
 #include "engine/ui/Gradient4.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/combat_hud/CombatHud.h"
+#include "game/combat_hud/CombatHudControls.h"
 #include "game/combat_hud/CombatPawnOverlays.h"
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/KillStreak.h"
@@ -97,6 +99,7 @@ UIFireButton* FireButton(int index, engine::GameObject* parent, glm::vec2 anchor
   bg->SetFillAmount(1.0f);
   auto* button = object->AddComponent<UIFireButton>();
   button->ButtonIndex = index;
+  object->AddComponent<UIFireButtonControl>()->Attach(button);
   button->BGImage = R(bg);
   engine::Image* reloading =
       FilledPicture("Reloading", object, {0, 0}, {1, 1}, engine::Image::FillMethod::Radial360, {1, 1, 1, 0.5f});
@@ -158,6 +161,23 @@ UISkillButton* Card(int index, engine::GameObject* parent) {
   card->Roulette = R(reel);
   object->SetActive(false);
   return card;
+}
+
+/// The stick in the bottom left corner: a round pad and its knob.
+UIJoystick* Joystick(engine::GameObject* parent) {
+  engine::GameObject* pad = W::Element("Joystick", parent, {0, 0}, {0, 0});
+  engine::RectTransform::Of(*pad).SetLayout({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, 240.0f},
+                                            {200.0f, 150.0f});
+  engine::Image* bg = pad->AddComponent<engine::Image>();
+  bg->SetColor({0.1f, 0.12f, 0.18f, 0.4f});
+  bg->SetRaycastTarget(true);
+  engine::GameObject* knob = &Picture("Knob", pad, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.85f, 0.88f, 0.95f, 0.7f})->Owner();
+  engine::RectTransform::Of(*knob).SetSizeDelta({90.0f, 90.0f});
+  auto* stick = pad->AddComponent<engine::OnScreenJoystick>();
+  stick->SetHandle(&engine::RectTransform::Of(*knob));
+  auto* control = pad->AddComponent<UIJoystick>();
+  control->Stick = R(stick);
+  return control;
 }
 
 }  // namespace
@@ -247,18 +267,22 @@ CombatHud* CombatHudBuilder::Build() {
   engine::GameObject* autoFire = W::Element("AutoFire", controls, {0.93f, 0.42f}, {0.98f, 0.5f});
   auto* toggle = autoFire->AddComponent<UIAutoFireToggle>();
   toggle->ButtonImage = R(autoFire->AddComponent<engine::Image>());
+  autoFire->AddComponent<UIAutoFireControl>()->Attach(toggle);
+  Joystick(controls);
 
   engine::GameObject* skillsObject = W::Element("Skills", controls, {0, 0}, {1, 1});
   auto* bar = skillsObject->AddComponent<UIActiveSkills>();
   for (int i = 0; i < kSkillButtons; ++i) SkillButton(i, skillsObject);
   bar->CollectButtons();
   ui->ActiveSkills = R(bar);
+  skillsObject->AddComponent<UIActiveSkillsControl>()->Attach(bar);
 
   engine::GameObject* levelObject = W::Element("LevelBar", controls, {0.35f, 0.93f}, {0.44f, 0.98f});
   auto* level = levelObject->AddComponent<UILvlProgress>();
   level->ProgressSlider = R(Bar("Progress", levelObject, {0, 0}, {1, 0.4f}, nullptr));
   level->LevelLabel = R(W::Label("Level", levelObject, {0, 0.4f}, {1, 1}));
   ui->LvlProgress = R(level);
+  levelObject->AddComponent<UILevelBarControl>()->Bar = R(level);
 
   engine::GameObject* chooserObject = W::Element("SkillSelect", root, {0, 0}, {1, 1});
   engine::RectTransform& chooserRect = engine::RectTransform::Of(*chooserObject);
@@ -277,6 +301,7 @@ CombatHud* CombatHudBuilder::Build() {
   chooser->ActiveSkills = R(bar);
   chooser->CollectButtons();
   ui->SkillSelect = R(chooser);
+  chooserObject->AddComponent<UISkillChoiceControl>()->Attach(chooser);
 
   engine::GameObject* reviveObject = W::Element("RevivePanel", root, {0, 0}, {1, 1});
   auto* revive = reviveObject->AddComponent<RevivePanel>();

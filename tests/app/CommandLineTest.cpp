@@ -11,7 +11,9 @@
 #include "app/HeadlessRunner.h"
 #include "app/SandboxScene.h"
 #include "app/ShowcaseScene.h"
+#include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "game/combat/setup/GameModeSelector.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -177,6 +179,45 @@ TEST_F(HeadlessRunTest, ABattleArenaCanBeRunByName) {
   EXPECT_EQ(log.Count("", engine::LogLevel::Error), 0) << "the arena was read and built";
 }
 
+TEST_F(HeadlessRunTest, ABattleSceneGetsTheRealHudInAWindowOrWhenAskedAndTheStandInsOtherwise) {
+  const struct {
+    const char* Label;
+    const char* Hud;
+    bool bWindow;
+    bool bBuilt;
+  } cases[] = {
+      {"headless by default", "", false, false},
+      {"headless asked for real", "real", false, true},
+      {"window by default", "", true, true},
+      {"window asked for headless", "headless", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    log.Clear();
+    qvapp::Options o;
+    o.Seconds = 3.0;
+    o.Seed = 3;
+    o.SeedGiven = true;
+    o.Scene = "Arena_01";
+    o.Hud = c.Hud;
+    o.DataDir = (dir / "data").string();
+    out.str("");
+    err.str("");
+    // A window that steps the world as a window run would, without opening anything.
+    qvapp::FrameLoop window = [](engine::World& world, uint64_t frames) {
+      for (uint64_t i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+      qvapp::LoopResult result;
+      result.Ran = true;
+      return result;
+    };
+    ASSERT_EQ(qvapp::RunHeadless(o, out, err, c.bWindow ? window : qvapp::FrameLoop{}), 0) << err.str();
+    EXPECT_EQ(log.Contains(QV::GameModeSelector::kHudBuilt), c.bBuilt);
+    EXPECT_NE(out.str().find(", player at ("), std::string::npos) << "the player's pawn is in the fight";
+    EXPECT_FALSE(log.Contains("Unable to find Joystick!")) << "either way the player has its controls";
+  }
+  QV::GameModeSelector::SetHud(QV::GameModeSelector::EHud::Headless);
+}
+
 TEST_F(HeadlessRunTest, ASkirmishStopsTheRunWhenOnePawnIsLeft) {
   qvapp::Options o;
   o.Seconds = 300.0;
@@ -257,6 +298,10 @@ TEST(CommandLineTest, BattleRunOptions) {
   EXPECT_EQ(plain.Parsed->Simulate, 0) << "no balance run unless asked for";
   EXPECT_EQ(qvapp::ParseCommandLine({"--simulate", "20"}).Parsed->Simulate, 20);
   EXPECT_EQ(qvapp::ParseCommandLine({"--mode", "boss"}).Parsed->Mode, "boss") << "the boss duel";
+  EXPECT_EQ(plain.Parsed->Hud, "") << "the battle screen follows the run unless asked";
+  EXPECT_EQ(qvapp::ParseCommandLine({"--hud", "real"}).Parsed->Hud, "real");
+  EXPECT_EQ(qvapp::ParseCommandLine({"--hud=headless"}).Parsed->Hud, "headless");
+  EXPECT_NE(qvapp::UsageText().find("--hud H"), std::string::npos);
 
   const struct {
     std::vector<std::string> args;
@@ -276,6 +321,8 @@ TEST(CommandLineTest, BattleRunOptions) {
       {{"--simulate", "10001"}, "--simulate takes"},
       {{"--simulate", "many"}, "--simulate takes"},
       {{"--simulate"}, "--simulate takes"},
+      {{"--hud", "fancy"}, "--hud takes real or headless"},
+      {{"--hud"}, "--hud takes real or headless"},
   };
   for (const auto& c : bad) {
     const auto r = qvapp::ParseCommandLine(c.args);

@@ -23,6 +23,8 @@
 #include "game/combat/pawns/PlayerController.h"
 #include "game/combat/setup/CombatInitialization.h"
 #include "game/combat/supply/SupplyPointTemplate.h"
+#include "game/combat_hud/CombatHud.h"
+#include "game/combat_hud/CombatHudBuilder.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/config/Configs.h"
 
@@ -38,7 +40,17 @@ std::string GameModeSelector::TemplateName(ECombatMode Mode, ECombatSubMode SubM
   return "BP_Combat";
 }
 
-void GameModeSelector::Start() { StartRoutine(Run()); }
+void GameModeSelector::Start() {
+  if (hud_ == EHud::Real) BuildHud();
+  StartRoutine(Run());
+}
+
+void GameModeSelector::BuildHud() {
+  // A scene that brought its own screen keeps it.
+  if (GetWorld().FindObjectOfType<CombatHud>(true) != nullptr) return;
+  CombatHudBuilder::Build();
+  engine::Log::Info(kHudBuilt, this);
+}
 
 engine::Routine GameModeSelector::Run() {
   if (!Configs::Exist()) co_await LoadRegistry();

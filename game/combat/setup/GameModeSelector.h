@@ -29,6 +29,14 @@ class GameModeSelector : public engine::Component {
   static std::string TemplateName(ECombatMode Mode, ECombatSubMode SubMode);
   static std::string TemplateAddress(std::string_view Name) { return std::string(kGameModesRoot) + std::string(Name) + ".prefab"; }
 
+  /// Which display a battle scene gets: the real HUD built in code, or none (the headless
+  /// stand-ins answer: `HeadlessCombatHud` and `HeadlessPlayerControls`). Process-wide, read when
+  /// a battle scene starts; headless until set.
+  enum class EHud { Headless, Real };
+  static void SetHud(EHud Hud) { hud_ = Hud; }
+  static EHud Hud() { return hud_; }
+  static constexpr const char* kHudBuilt = "GameModeSelector: battle HUD built";
+
   /// Set once the selector has done its work (or given up).
   bool IsDone() const { return bDone_; }
   /// The template it loaded or tried to; empty when the scene had its own game mode.
@@ -42,6 +50,10 @@ class GameModeSelector : public engine::Component {
   engine::Routine LoadRegistry();
   engine::Routine LoadGameMode(ECombatMode Mode, ECombatSubMode SubMode);
 
+  /// The HUD first: the human player's controller looks for its controls when it is made.
+  void BuildHud();
+
+  static inline EHud hud_ = EHud::Headless;
   bool bDone_ = false;
   std::string chosen_;
 };

@@ -1,0 +1,65 @@
+# A quick match from a fresh data folder with the real HUD (`--hud real`), played by PLAYER (bot or
+# idle) with SEED, RUNS times: a script accepts the terms, then taps the revive offer's REVIVE
+# button (Ads or Pay) and the end screen's home button by path every half second (a tap on
+# something not on screen is refused and the run goes on, as a finger's would). Each run must
+# print one result line and come home to the lobby; the HUD must have been built and every control
+# found; with REVIVE_EXPECTED the revive offer was taken by the tap (the rewarded advertisement
+# watched for "revive"). All runs print the same line.
+set(script "${WORK_DIR}/hud_taps.txt")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(taps "1.0 tap LoadingCanvas/TermsPanel/AcceptButton\n")
+foreach(tenth RANGE 30 3000 5)
+  math(EXPR whole "${tenth} / 10")
+  math(EXPR part "${tenth} % 10")
+  string(APPEND taps "${whole}.${part} tap CombatHUD/RevivePanel/Inner/${REVIVE}\n"
+                     "${whole}.${part} tap CombatHUD/CombatEnd/Home\n")
+endforeach()
+file(WRITE "${script}" "${taps}")
+
+set(lines "")
+foreach(run RANGE 1 ${RUNS})
+  set(dir "${WORK_DIR}/run${run}")
+  file(REMOVE_RECURSE "${dir}")
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND "${QUORVEL}" --headless --seed ${SEED} --data-dir "${dir}/data" --script "${script}"
+                          --mode quick --player ${PLAYER} --hud real --battle-timeout 300
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (${rc}):\n${out}\n${err}")
+  endif()
+  string(REGEX MATCH "battle QUICK_MATCH ([A-Z]+) place ([0-9]+) kills ([0-9]+) duration [0-9.]+ s reward \\[[^]\n]*\\] hash [0-9a-f]+"
+         line "${out}")
+  if(line STREQUAL "")
+    message(FATAL_ERROR "run ${run} printed no result line:\n${out}\n${err}")
+  endif()
+  list(APPEND lines "${line}")
+  if(NOT out MATCHES "headless run of scene 'Lobby'")
+    message(FATAL_ERROR "run ${run} did not come home to the lobby by the home button:\n${out}")
+  endif()
+  if(NOT err MATCHES "GameModeSelector: battle HUD built")
+    message(FATAL_ERROR "run ${run}: the battle scene got no HUD:\n${err}")
+  endif()
+  foreach(missing "Unable to find (Joystick|UIAutoFireToggle|Skill Select UI|UIActiveSkills|the object with the UILvlvProgress)[^\n]*" "Unable to Find Pool[^\n]*")
+    if(err MATCHES "${missing}")
+      message(FATAL_ERROR "run ${run}: ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
+  if(NOT err MATCHES "tapped 'CombatHUD/CombatEnd/Home'")
+    message(FATAL_ERROR "run ${run}: the end screen's home button was never tapped:\n${err}")
+  endif()
+  if(REVIVE_EXPECTED)
+    if(NOT err MATCHES "tapped 'CombatHUD/RevivePanel/Inner/${REVIVE}'")
+      message(FATAL_ERROR "run ${run}: the revive offer's ${REVIVE} button was never tapped")
+    endif()
+    file(READ "${dir}/data/analytics.jsonl" analytics)
+    if(NOT analytics MATCHES "\"video_ads_watch\",\"params\":{\"ad_type\":\"rewarded\",\"placement\":\"revive\"")
+      message(FATAL_ERROR "run ${run}: no revive advertisement was watched:\n${analytics}")
+    endif()
+  endif()
+  message(STATUS "run ${run}: ${line}")
+endforeach()
+list(REMOVE_DUPLICATES lines)
+list(LENGTH lines distinct)
+if(NOT distinct EQUAL 1)
+  message(FATAL_ERROR "one seed, different results: ${lines}")
+endif()

@@ -31,6 +31,8 @@
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/core/ads/AdCustomSettings.h"
 #include "game/core/ads/AdsManager.h"
+#include "game/combat/modes/QuickMatchGameMode.h"
+#include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "game/core/config/ShopSettingsSO.h"
 #include "game/core/profile/ProfileTestSupport.h"
 #include "support/CaseName.h"
@@ -516,6 +518,89 @@ TEST_F(BoxWon, AnOfferInitialisedForAnUnknownBoxClosesAtOnceReportingNotOpened) 
   offer->Init("NoSuchBox", 2, [&](bool bOpened) { outcomes.push_back(bOpened); });
   EXPECT_EQ(outcomes, std::vector<bool>{false});
   EXPECT_TRUE(logs.Contains("NoSuchBox"));
+}
+
+// ---- in a real battle
+
+/// A quick match with the real HUD whose performance track gives a common box at every
+/// performance: the player wins, the box goes to the inventory (and its slot) as the game mode
+/// adds the reward, and the end screen offers it.
+class BoxWonBattle : public BoxWon {
+ protected:
+  void Play(int opponents) {
+    track_->Levels = {{0, HBPlugin::Item("LootBox", "CommonBox", 1)}};
+    settings_.PerfomanceReward = QV::AssetRef<const HBPlugin::ProgressConfigSO>(track_);
+    settings_.ActiveMaxPlayers = {10, 10};
+    settings_.MinHintTime = 0.0f;
+    settings_.CombatReward = {HBPlugin::Item("Resource", "SOFT", 40, 40)};
+    gm_ = engine::GameObject::Create("GameMode")->AddComponent<QV::QuickMatchGameMode>();
+    gm_->CSettings = &settings_;
+    ASSERT_TRUE(rig_->tw.StepUntil([&] { return gm_->HasBegun(); }, 10));
+    std::vector<QV::CombatPawnController*> controllers;
+    for (int uid = 0; uid <= opponents; ++uid) {
+      QV::CombatPawn* pawn = rig_->Spawn(uid, uid, glm::vec3(3.0f * static_cast<float>(uid), 0.0f, 0.0f));
+      ASSERT_NE(pawn, nullptr);
+      pawn->DisableAfterDeathDelay = 1.0f;
+      controllers.push_back(pawn->Controller.Get());
+    }
+    gm_->OnCombatInitialize(controllers);
+    gm_->EventOnCombatEnded.Add(gm_, "test", [this](const QV::CombatResult& r) { results_.push_back(r); });
+    ASSERT_TRUE(gm_->CState.bRunning);
+    for (int uid = 1; uid <= opponents; ++uid) {
+      gm_->GetController(uid)->Pawn()->Health->DeltaHP(-100000, 0);
+      rig_->tw.AdvanceSeconds(0.2);
+    }
+    ASSERT_TRUE(rig_->tw.StepUntil([&] { return !results_.empty(); }, 300)) << "the last kill ends the match";
+  }
+
+  std::shared_ptr<HBPlugin::ProgressConfigSO> track_ = std::make_shared<HBPlugin::ProgressConfigSO>();
+  QV::QuickMatchCombatSettingsSO settings_;
+  QV::QuickMatchGameMode* gm_ = nullptr;
+  std::vector<QV::CombatResult> results_;
+};
+
+TEST_F(BoxWonBattle, TheBoxWonInAQuickMatchIsOfferedAndOpenedForHardCurrencyByTaps) {
+  StartGame();
+  ASSERT_EQ(&QV::ICombatHud::Current(), static_cast<QV::ICombatHud*>(rig_->Hud)) << "the real HUD is installed";
+  SetHard(6000);
+  Play(3);
+  ASSERT_EQ(results_[0].Result, QV::CombatResult::EResult::WIN);
+  const HBPlugin::FLootBox* slotted = Controller().GetMyBox(1);
+  ASSERT_NE(slotted, nullptr) << "the won box went into the first free slot";
+  EXPECT_EQ(slotted->UID, "CommonBox");
+  EXPECT_EQ(End()->LootboxWonUID, "CommonBox");
+  EXPECT_EQ(End()->LootboxIndex, 1);
+
+  ASSERT_TRUE(WaitForOffer()) << "the offer opens once the reward bar has run";
+  EXPECT_EQ(Label("Window/Hard/Price/Amount"), "5400");
+  const int soft = Inv().GetUserItem("Resource", "SOFT")->Amount;
+  ASSERT_TRUE(Press("Window/Hard"));
+  EXPECT_EQ(opened_, std::vector<std::string>{"CommonBox"});
+  EXPECT_EQ(Hard(), 600);
+  EXPECT_EQ(Controller().GetMyBox(1), nullptr) << "opened out of its slot";
+  EXPECT_GE(Inv().GetUserItem("Resource", "SOFT")->Amount, soft) << "its rewards went to the inventory";
+  ASSERT_TRUE(OfferGone());
+  EXPECT_EQ(ChestEnd(), EFlight::Landed);
+
+  ASSERT_TRUE(rig_->Driver.Press(HudPath("CombatEnd/Home"))) << "the end screen takes taps again";
+  ASSERT_TRUE(rig_->tw.StepUntil(
+      [&] { return QV::QVGameInstance::I()->LastRequestedScene() == QV::QVGameInstance::kLobbyScene; }, 300));
+}
+
+TEST_F(BoxWonBattle, WithEverySlotFullTheBattlesBoxIsOfferedAndLostOnlyByLettingItGo) {
+  StartGame();
+  FillSlots();
+  Play(2);
+  EXPECT_EQ(End()->LootboxIndex, -1) << "the result tells that no slot was free";
+  EXPECT_TRUE(End()->bSlotsFull);
+  EXPECT_TRUE(rig_->Driver.Find(HudPath("CombatEnd/FullSlots"))->ActiveSelf());
+  ASSERT_TRUE(WaitForOffer());
+  rig_->tw.AdvanceSeconds(2.5);
+  EXPECT_FALSE(Press("Beside"));
+  ASSERT_TRUE(Press("Window/Choice/LoseIt"));
+  ASSERT_TRUE(OfferGone());
+  EXPECT_EQ(ChestEnd(), EFlight::Fallen);
+  EXPECT_TRUE(opened_.empty());
 }
 
 }  // namespace

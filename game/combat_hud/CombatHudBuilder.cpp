@@ -22,6 +22,7 @@
 #include "game/combat_hud/CombatPawnOverlays.h"
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/KillStreak.h"
+#include "game/combat_hud/LootboxInCombatPanel.h"
 #include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
@@ -39,6 +40,7 @@
 #include "game/combat_hud/UISkillButton.h"
 #include "game/combat_hud/UISkillSelect.h"
 #include "game/core/app/SettingsPanel.h"
+#include "game/core/config/Assets.h"
 #include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/LobbyWidgets.h"
 #include "game/lobby/UIResView.h"
@@ -342,7 +344,23 @@ CombatHud* CombatHudBuilder::Build() {
                                                                                 ->Owner();
                                                 glow->SetActive(false);
                                                 chest->Glow = R(glow);
+                                                auto* fall = chestRoot.AddComponent<engine::Animator>();
+                                                fall->SetEnabled(false);
+                                                chest->FallingDownAnimator = R(fall);
                                               }};
+  {
+    // The won box: the slot its chest flies to, the effect of its landing, where a box let go
+    // falls, and its offer.
+    engine::Image* slot = Picture("ChestSlot", endObject, {0.82f, 0.74f}, {0.92f, 0.88f}, {0.3f, 0.32f, 0.4f, 1.0f});
+    end->ChestDest = R(slot);
+    engine::GameObject* vfx = &Picture("Landed", &slot->Owner(), {-0.3f, -0.3f}, {1.3f, 1.3f}, {1, 0.9f, 0.4f, 0.5f})->Owner();
+    vfx->SetActive(false);
+    end->VFX_Chest = R(vfx);
+    end->EmotyChestParent = R(W::Element("Fallen", endObject, {0.82f, 0.74f}, {0.92f, 0.88f}));
+    engine::AssetRegistry::Of(endObject->GetWorld())
+        .RegisterTemplate(LootboxInCombatPanel::kAddress, LootboxInCombatPanel::Template().Build);
+    end->LootboxRef = LootboxInCombatPanel::kAddress;
+  }
   engine::GameObject* full = &W::Label("FullSlots", endObject, {0.3f, 0.4f}, {0.7f, 0.47f}, "SID_SLOTS_FULL")->Owner();
   full->SetActive(false);
   end->FullSlotsGO = R(full);
@@ -372,6 +390,17 @@ CombatHud* CombatHudBuilder::Build() {
     slider->WealthValue = R(W::Label("Wealth", sliderObject, {0.52f, 0.05f}, {0.7f, 0.45f}));
     slider->DoubledRatingNum = R(W::Label("DoubledRating", sliderObject, {0.3f, -0.4f}, {0.48f, 0.0f}));
     slider->DoubledWealthNum = R(W::Label("DoubledWealth", sliderObject, {0.52f, -0.4f}, {0.7f, 0.0f}));
+    Picture("Icon", &slider->DoubledWealthNum->Owner(), {1.0f, 0.1f}, {1.25f, 0.9f});
+    engine::Ref<UICombatEndSlider> hardIcons(slider);
+    Assets::LoadSpriteByName(
+        "Resource", "HARD",
+        [hardIcons](std::shared_ptr<const engine::Sprite> sprite) {
+          UICombatEndSlider* target = hardIcons.Get();
+          if (target == nullptr || !sprite) return;
+          target->HardBigSprite = sprite;
+          target->HardMiniSprite = sprite;
+        },
+        slider);
     slider->StarDestination = R(W::Element("StarDestination", sliderObject, {0.25f, 0.25f}, {0.25f, 0.25f}));
     engine::GameObject* wealthDest = &Picture("WealthDestination", sliderObject, {0.72f, 0.1f}, {0.78f, 0.4f})->Owner();
     slider->WealthDestination = R(wealthDest);

@@ -14,12 +14,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "game/combat_hud/LootboxInCombatPanel.h"
 #include "game/combat_hud/UICombatEndSlider.h"
 #include "game/combat_hud/UIMiniBadge.h"
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/core/ads/AdsManager.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/config/Assets.h"
+#include "game/core/config/Configs.h"
 #include "game/core/profile/Stats.h"
 
 namespace QV {
@@ -48,6 +51,10 @@ std::string UICombatEnd::FormatTime(float Seconds) {
 void UICombatEnd::Init(const CombatResult& CResult, ECombatMode Mode, float ElapsedSeconds,
                        std::vector<PerfLevel> Levels) {
   Owner().SetActive(true);
+  if (LootboxInCombatPanel* open = offer_.Get()) engine::Destroy(&open->Owner());
+  offer_ = {};
+  bOfferRequested_ = false;
+  UIMiniChestWon = {};
   bHomePressed_ = false;
   bLeft_ = false;
   if (engine::Text* kills = KillsText.Get()) kills->SetText(std::to_string(CResult.PlayerStats.Kills));
@@ -104,7 +111,8 @@ void UICombatEnd::MakeChests() {
   const float width = engine::RectTransform::Of(*parent).GetRect().Width();
   for (size_t i = 0; i < PerfRewards.size(); ++i) {
     const PerfLevel& level = PerfRewards[i];
-    if (!level.Reward || level.Reward->Type.empty()) continue;
+    // One chest for each level that gives a loot box.
+    if (!level.Reward || level.Reward->Type != "LootBox") continue;
     engine::GameObject* made = engine::AssetRegistry::Of(GetWorld()).Instantiate(UIMiniChestTemplate, parent);
     UIMiniChest* chest = made != nullptr ? made->GetComponent<UIMiniChest>() : nullptr;
     if (chest == nullptr) continue;
@@ -126,9 +134,61 @@ void UICombatEnd::OnSliderComplete(float Perfomance) {
   const int level = LevelReached(PerfRewards, Perfomance);
   if (level >= 0 && static_cast<size_t>(level) < chestOfLevel_.size() && chestOfLevel_[static_cast<size_t>(level)]) {
     UIMiniChestWon = chestOfLevel_[static_cast<size_t>(level)];
-    UIMiniChestWon->SetGlow();
+    engine::GameObject* fallTo = nullptr;
+    if (bSlotsFull) {
+      if (engine::GameObject* empty = EmotyChestParent.Get()) {
+        if (engine::Image* dest = ChestDest.Get()) empty->GetTransform().SetPosition(dest->GetTransform().Position());
+        fallTo = empty;
+      }
+    }
+    engine::Ref<UICombatEnd> self(this);
+    UIMiniChestWon->SetGlow(ChestDest.Get(), VFX_Chest.Get(), fallTo, [self] {
+      UICombatEnd* screen = self.Get();
+      if (screen != nullptr && screen->Owner().ActiveInHierarchy()) screen->SpawnOffer();
+    });
   }
   InitBadges();
+}
+
+LootboxInCombatPanel* UICombatEnd::Offer() const { return offer_.Get(); }
+
+void UICombatEnd::SpawnOffer() {
+  if (bOfferRequested_) return;
+  // Only a box the battle gave and the catalogue knows is offered.
+  if (LootboxWonUID.empty()) return;
+  if (Configs::GetBox(LootboxWonUID) == nullptr) {
+    engine::Log::Warning("UICombatEnd: the won box \"" + LootboxWonUID + "\" is not in the catalogue; no offer", this);
+    return;
+  }
+  if (LootboxRef.empty()) {
+    engine::Log::Error("UICombatEnd: no template for the won box's offer", this);
+    return;
+  }
+  bOfferRequested_ = true;
+  engine::AssetHandle<engine::GameObject> handle = engine::AssetRegistry::Of(GetWorld()).InstantiateAsync(LootboxRef, &Owner());
+  engine::Ref<UICombatEnd> self(this);
+  handle.OnCompleted(this, [self](const engine::AssetHandle<engine::GameObject>& done) {
+    UICombatEnd* screen = self.Get();
+    auto* object = const_cast<engine::GameObject*>(done.Result());
+    if (screen == nullptr || object == nullptr) return;
+    auto* panel = object->GetComponent<LootboxInCombatPanel>();
+    if (panel == nullptr) {
+      engine::Log::Error("UICombatEnd: the offer's template has no offer", screen);
+      return;
+    }
+    screen->offer_ = engine::Ref<LootboxInCombatPanel>(panel);
+    panel->OpenShop = screen->OpenShop;
+    panel->Init(screen->LootboxWonUID, screen->LootboxIndex, [self](bool bOpened) {
+      if (UICombatEnd* s = self.Get()) s->OnOfferClosed(bOpened);
+    });
+  });
+}
+
+void UICombatEnd::OnOfferClosed(bool bOpened) {
+  UIMiniChest* chest = UIMiniChestWon.Get();
+  if (chest == nullptr) return;
+  if (bOpened) chest->ClearFallTarget();
+  chest->Fly();
 }
 
 void UICombatEnd::InitBadges() {
@@ -143,7 +203,10 @@ void UICombatEnd::InitBadges() {
                              : (i < BadgesPositions.size() ? BadgesPositions[i] : BadgesPositions[0]);
     made->GetTransform().SetLocalPosition(at);
     made->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, engine::Random::Range(-25.0f, 25.0f)));
-    badge->Show(Achieves[i], static_cast<int>(i));
+    engine::Ref<UICombatEndSlider> slider = UICombatEndSliderRef;
+    badge->Show(Achieves[i], static_cast<int>(i), [slider](const glm::vec3& At) {
+      if (UICombatEndSlider* bar = slider.Get()) bar->OnBadgeInPlace(At);
+    });
     badges_.emplace_back(badge);
   }
 }

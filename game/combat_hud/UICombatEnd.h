@@ -6,6 +6,12 @@
 // opening.
 //
 // Home acts once: a second tap while the interstitial runs (or after leaving) does nothing.
+//
+// The won box: when the chest of the level reached has glowed, the offer of the box the battle
+// gave (LootboxWonUID) opens from the template at LootboxRef; a level whose reward is not a
+// loot box has no chest, and a won box the catalogue does not know is not offered. When the
+// offer closes the chest flies to ChestDest: it lands (the box kept in its slot, or opened), or,
+// for a box that found no free slot and was let go, falls away to EmotyChestParent.
 
 #include <functional>
 #include <string>
@@ -24,11 +30,13 @@
 namespace engine {
 class Button;
 class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
 namespace QV {
 
+class LootboxInCombatPanel;
 class UICombatEndSlider;
 class UIMiniBadge;
 class UIMiniChest;
@@ -51,7 +59,17 @@ class UICombatEnd : public engine::Component {
   engine::Template UIMiniChestTemplate;
   /// Parent of the mini chests; its width is the track's.
   engine::Ref<engine::GameObject> ChestsParent;
+  /// The loot-box slot the won chest flies to.
+  engine::Ref<engine::Image> ChestDest;
+  /// Shown when the chest lands.
+  engine::Ref<engine::GameObject> VFX_Chest;
+  /// Where a chest that is let go falls.
+  engine::Ref<engine::GameObject> EmotyChestParent;
   engine::Ref<engine::GameObject> FullSlotsGO;
+  /// The address of the won box's offer template.
+  std::string LootboxRef;
+  /// Handed to the offer: opens the battle's small shop, calling its argument when it is done.
+  std::function<void(std::function<void()>)> OpenShop;
   engine::Ref<engine::Button> DoubleRewardButton;
   engine::Ref<engine::Button> HomeButton;
   bool bSlotsFull = false;
@@ -81,6 +99,10 @@ class UICombatEnd : public engine::Component {
   static std::string FormatTime(float Seconds);
   const std::vector<engine::Ref<UIMiniChest>>& Chests() const { return chests_; }
   const std::vector<engine::Ref<UIMiniBadge>>& Badges() const { return badges_; }
+  /// The open offer of the won box; null before it arrives and once it has gone.
+  LootboxInCombatPanel* Offer() const;
+  /// The offer was asked for (its template is being made or it has arrived).
+  bool IsOfferRequested() const { return bOfferRequested_; }
 
  protected:
   void Start() override;
@@ -90,11 +112,15 @@ class UICombatEnd : public engine::Component {
   void InitBadges();
   void Leave();
   void OnDoubleRewardEarned();
+  void SpawnOffer();
+  void OnOfferClosed(bool bOpened);
 
   std::vector<engine::Ref<UIMiniChest>> chests_;
   /// The chest made for each level (null for a level without a loot box).
   std::vector<engine::Ref<UIMiniChest>> chestOfLevel_;
   std::vector<engine::Ref<UIMiniBadge>> badges_;
+  engine::Ref<LootboxInCombatPanel> offer_;
+  bool bOfferRequested_ = false;
   bool bHomePressed_ = false;
   bool bLeft_ = false;
 };

@@ -160,6 +160,14 @@ void UICombatEndSlider::PlaceMarkers() {
       }
     }
   }
+  if (bHardCurrency_ && HardMiniSprite) {
+    // The small currency icon beside the doubled counter.
+    if (engine::Text* doubled = DoubledWealthNum.Get()) {
+      if (engine::GameObject* icon = doubled->Owner().FindChild("Icon")) {
+        if (auto* image = icon->GetComponent<engine::Image>()) image->SetSprite(HardMiniSprite);
+      }
+    }
+  }
   engine::GameObject* marker = WealthOnSliderImage.Get();
   if (marker == nullptr) return;
   auto label = [this](engine::GameObject& object, int amount) {
@@ -167,6 +175,8 @@ void UICombatEndSlider::PlaceMarkers() {
       if (auto* t = text->GetComponent<engine::Text>()) t->SetText(std::to_string(amount));
     }
     if (!bHardCurrency_ || !HardMiniSprite) return;
+    // The marker's own picture and its child icon (copies are made as the marker is).
+    if (auto* image = object.GetComponent<engine::Image>()) image->SetSprite(HardMiniSprite);
     if (engine::GameObject* icon = object.FindChild("Icon")) {
       if (auto* image = icon->GetComponent<engine::Image>()) image->SetSprite(HardMiniSprite);
     }

@@ -9,7 +9,8 @@
 
 namespace QV {
 
-void UIMiniBadge::Show(const std::string& Id, int Index) {
+void UIMiniBadge::Show(const std::string& Id, int Index, std::function<void(const glm::vec3&)> OnInPlace) {
+  bInPlace_ = false;
   engine::Image* image = MainImage.Get();
   if (image == nullptr) return;
   engine::Ref<engine::Image> imageRef(image);
@@ -28,6 +29,13 @@ void UIMiniBadge::Show(const std::string& Id, int Index) {
       .OnStart([imageRef, Id] {
         if (engine::Image* i = imageRef.Get()) i->SetColor(glm::vec4(1.0f));
         if (HBPlugin::Audio* audio = HBPlugin::Audio::I()) audio->PlaySound("Voice" + Id);
+      })
+      .OnComplete([self = engine::Ref<UIMiniBadge>(this), imageRef, OnInPlace = std::move(OnInPlace)] {
+        UIMiniBadge* badge = self.Get();
+        engine::Image* i = imageRef.Get();
+        if (badge == nullptr || i == nullptr) return;
+        badge->bInPlace_ = true;
+        if (OnInPlace) OnInPlace(i->GetTransform().Position());
       });
 }
 

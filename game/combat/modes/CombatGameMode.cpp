@@ -473,18 +473,21 @@ void CombatGameMode::EndPlay(const CombatResult& Result) {
     return;
   }
   bEnded_ = true;
-  CState.CResult = Result;
   // The battle is over: the joystick no longer steers anyone.
   if (auto* player = dynamic_cast<QV::PlayerController*>(PlayerController()); player != nullptr && player->JInput) {
     player->JInput->SetJoystickEnabled(false);
   }
-  EndPlayAddReward(Result);
-  ICombatHud::Current().OnCombatEnd(Result, Mode());
-  EndPlayUpdateStats(Result);
-  EndPlayDestroyPawns(Result);
-  QVGameInstance::OnCombatEndResult(Result);
-  EventOnCombatEnded.Raise(Result);
-  if (OnAnyCombatEnded) OnAnyCombatEnded(Result);
+  // Adding the reward writes into each won loot box's item the slot it went to (-1: none was
+  // free); the end screen and everything after read the result with those slots.
+  CombatResult rewarded = Result;
+  EndPlayAddReward(rewarded);
+  CState.CResult = rewarded;
+  ICombatHud::Current().OnCombatEnd(rewarded, Mode());
+  EndPlayUpdateStats(rewarded);
+  EndPlayDestroyPawns(rewarded);
+  QVGameInstance::OnCombatEndResult(rewarded);
+  EventOnCombatEnded.Raise(rewarded);
+  if (OnAnyCombatEnded) OnAnyCombatEnded(rewarded);
 }
 
 void CombatGameMode::TieToBattle(CombatPawnController& Controller) {
@@ -508,7 +511,7 @@ void CombatGameMode::TieToBattle(CombatPawnController& Controller) {
   };
 }
 
-void CombatGameMode::EndPlayAddReward(const CombatResult& Result) {
+void CombatGameMode::EndPlayAddReward(CombatResult& Result) {
   if (!QVGameInstance::Exist()) return;
   User* user = QVGameInstance::I()->Usr.Get();
   if (user != nullptr && user->Inv) user->Inv->Add(Result.Reward, true);

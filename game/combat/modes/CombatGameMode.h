@@ -132,7 +132,7 @@ class CombatGameMode : public HBPlugin::AManager<CombatGameMode> {
   void CheckCombatEnd();
   void ToggleOutlineForPawns(bool bOn);
   void OnReviveExit();
-  void EndPlayAddReward(const CombatResult& Result);
+  void EndPlayAddReward(CombatResult& Result);
   void EndPlayUpdateStats(const CombatResult& Result);
   /// Starts the end routine (result after `Delay` scaled seconds); a second request while the
   /// first runs only logs kAlreadyEnding.

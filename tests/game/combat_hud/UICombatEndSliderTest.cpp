@@ -10,9 +10,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/assets/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UICombatEndSlider.h"
+#include "game/combat_hud/UIMiniBadge.h"
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "game/core/profile/Inventory.h"
@@ -73,11 +76,15 @@ class SliderRun : public testing::Test {
   }
 
   void Open(float perfomance = 0.8f) {
+    Open(perfomance, {"FirstBlood", "Doublekill"},
+         {HBPlugin::Item("Resource", "RATING", 24, 4), HBPlugin::Item("Resource", "SOFT", 30, 4)});
+  }
+  void Open(float perfomance, std::vector<std::string> achievements, std::vector<HBPlugin::Item> reward) {
     QV::CombatResult r;
     r.Result = QV::CombatResult::EResult::WIN;
     r.PlayerStats.Perfomance = perfomance;
-    r.PlayerStats.Achievements = std::vector<std::string>{"FirstBlood", "Doublekill"};
-    r.Reward = {HBPlugin::Item("Resource", "RATING", 24, 4), HBPlugin::Item("Resource", "SOFT", 30, 4)};
+    r.PlayerStats.Achievements = std::move(achievements);
+    r.Reward = std::move(reward);
     HBPlugin::AProgress::Level level;
     level.Required = 50;
     level.Reward = HBPlugin::Item("LootBox", "BOX_A", 1);
@@ -104,7 +111,8 @@ TEST_F(SliderRun, CountersRunUpWhileTheBarFillsThenJumpToTheTotalsAndTheChestGlo
   EXPECT_FALSE(bar_->IsComplete());
   EXPECT_GT(bar_->RatingNow, 0) << "stars have flown";
   EXPECT_LT(bar_->RatingNow, 20);
-  rig_.tw.AdvanceSeconds(1.0);
+  // Just past the bar's end (2.2 s), before the first badge lands and sends its bonus.
+  rig_.tw.AdvanceSeconds(0.65);
   ASSERT_TRUE(bar_->IsComplete());
   EXPECT_EQ(Label("Percent"), "80%");
   EXPECT_EQ(Label("Rating"), "20") << "the base reward";
@@ -125,6 +133,31 @@ TEST_F(SliderRun, CountersRunUpWhileTheBarFillsThenJumpToTheTotalsAndTheChestGlo
   bar_->OnBadgeInPlace(glm::vec3(0.0f));
   EXPECT_EQ(bar_->RatingNow, 24) << "badges climb to the total and no further";
   EXPECT_EQ(Label("Rating"), "24");
+}
+
+TEST_F(SliderRun, FourBadgesShareARatingBonusOfTenTwoEachAsTheyLand) {
+  Open(0.8f, {"FirstBlood", "Doublekill", "Triplekill", "Multikill"},
+       {HBPlugin::Item("Resource", "RATING", 30, 10), HBPlugin::Item("Resource", "SOFT", 26, 0)});
+  QV::UICombatEnd* end = rig_.UI->UICombatEndRef.Get();
+  ASSERT_TRUE(rig_.tw.StepUntil([&] { return bar_->IsComplete(); }, 600));
+  EXPECT_EQ(bar_->RatingPerAchieve, 2);
+  EXPECT_EQ(bar_->RatingAmountTotal, 30) << "the bonus joins the total";
+  EXPECT_EQ(Label("Rating"), "20") << "the base reward before any badge lands";
+  ASSERT_EQ(end->Badges().size(), 4u);
+  int landed = 0;
+  for (int frame = 0; frame < 600 && landed < 4; ++frame) {
+    rig_.tw.Step();
+    int now = 0;
+    for (const engine::Ref<QV::UIMiniBadge>& badge : end->Badges()) now += badge->IsInPlace() ? 1 : 0;
+    if (now == landed) continue;
+    ASSERT_EQ(now, landed + 1) << "one badge lands at a time";
+    landed = now;
+    SCOPED_TRACE(landed);
+    EXPECT_EQ(bar_->RatingNow, 20 + 2 * landed) << "each landed badge adds 2";
+    EXPECT_EQ(Label("Rating"), std::to_string(20 + 2 * landed));
+  }
+  EXPECT_EQ(landed, 4);
+  EXPECT_EQ(Label("Rating"), "28") << "the total of 30 less the remainder of 2";
 }
 
 TEST_F(SliderRun, NoPerformanceMovesNothingButTheCountersStillJump) {
@@ -167,6 +200,65 @@ TEST_F(SliderRun, AScreenOpenedAgainTellsOnlyItsLatestOpenerOnce) {
   rig_.tw.AdvanceSeconds(2.0);
   EXPECT_EQ(told, (std::vector<std::string>{"second"}));
 }
+
+// ---- the currency the battle pays: hard currency switches the icons and the flying coins
+
+struct CurrencyCase {
+  const char* Label;
+  const char* Uid;
+  bool bHard;
+};
+
+class SliderCurrency : public SliderRun, public testing::WithParamInterface<CurrencyCase> {
+ protected:
+  static engine::Image* ImageOf(engine::GameObject* object) {
+    return object != nullptr ? object->GetComponent<engine::Image>() : nullptr;
+  }
+};
+
+TEST_P(SliderCurrency, TheIconsAndCoinsFollowTheCurrency) {
+  const CurrencyCase& c = GetParam();
+  settings_.CombatReward = {HBPlugin::Item("Resource", "RATING", 5, 9), HBPlugin::Item("Resource", c.Uid, 20, 60)};
+  auto big = std::make_shared<engine::Sprite>();
+  big->Name = "HardBig";
+  auto mini = std::make_shared<engine::Sprite>();
+  mini->Name = "HardMini";
+  bar_->HardBigSprite = big;
+  bar_->HardMiniSprite = mini;
+  Open();
+  rig_.tw.AdvanceSeconds(3.0);
+  ASSERT_TRUE(bar_->IsComplete());
+  EXPECT_EQ(bar_->WealthType, c.bHard ? "HARD" : "SOFT");
+
+  auto shows = [](engine::Image* image, const std::shared_ptr<engine::Sprite>& sprite) {
+    return image != nullptr && image->GetSprite() == sprite;
+  };
+  EXPECT_EQ(shows(ImageOf(bar_->WealthDestination.Get()), big), c.bHard) << "the currency counter's icon";
+  EXPECT_EQ(shows(ImageOf(bar_->DoubledWealthNum->Owner().FindChild("Icon")), mini), c.bHard)
+      << "the icon beside the doubled counter";
+  EXPECT_EQ(shows(ImageOf(bar_->WealthOnSliderImage.Get()), mini), c.bHard) << "the marker";
+  EXPECT_EQ(shows(ImageOf(bar_->WealthOnSliderImage->FindChild("Icon")), mini), c.bHard) << "the marker's icon";
+  ASSERT_EQ(bar_->MarkerCopies().size(), 2u);
+  for (const engine::Ref<engine::GameObject>& copy : bar_->MarkerCopies()) {
+    EXPECT_EQ(shows(ImageOf(copy->FindChild("Icon")), mini), c.bHard) << "a marker copy's icon";
+  }
+
+  ASSERT_GT(bar_->WealthMade(), 0) << "coins have flown";
+  engine::GameObject* flying = bar_->FlyingResParent.Get();
+  int gems = 0;
+  int gold = 0;
+  for (size_t i = 0; i < flying->ChildCount(); ++i) {
+    gems += flying->Child(i)->Name() == "FlyingGem" ? 1 : 0;
+    gold += flying->Child(i)->Name() == "FlyingGold" ? 1 : 0;
+  }
+  EXPECT_EQ(gems, c.bHard ? bar_->WealthMade() : 0);
+  EXPECT_EQ(gold, c.bHard ? 0 : bar_->WealthMade());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bar, SliderCurrency,
+                         testing::Values(CurrencyCase{"soft_currency", "SOFT", false},
+                                         CurrencyCase{"hard_currency", "HARD", true}),
+                         [](const auto& p) { return qvtest::CaseName(p.param.Label); });
 
 // ---- the doubled reward: whenever it is earned, what is granted is what is shown
 

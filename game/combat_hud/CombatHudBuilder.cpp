@@ -21,6 +21,7 @@
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/KillStreak.h"
 #include "game/combat_hud/RevivePanel.h"
+#include "game/combat_hud/SupplyPointInfoPanel.h"
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIAutoFireToggle.h"
@@ -31,6 +32,7 @@
 #include "game/combat_hud/UICombatPawn.h"
 #include "game/combat_hud/UIFireButton.h"
 #include "game/combat_hud/UILvlProgress.h"
+#include "game/combat_hud/UISmallShopPanel.h"
 #include "game/combat_hud/UIMiniBadge.h"
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/combat_hud/UIRoulette.h"
@@ -296,6 +298,11 @@ CombatHud* CombatHudBuilder::Build() {
   revive->CloseB = R(W::Button("Close", inner, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_NO_THANKS"));
   reviveObject->SetActive(false);
   ui->RevivePanelRef = R(revive);
+
+  ui->SupplyInfoPanelRef = R(SupplyPointInfoPanel::Build(root));
+  ui->SupplyInfoPanelRef->HudRoot = R(ui);
+  UISmallShopPanel::RegisterTemplates(engine::AssetRegistry::Of(root->GetWorld()));
+  ui->UISmallShopPanelRef = UISmallShopPanel::kTemplateAddress;
 
   engine::GameObject* endObject = W::Element("CombatEnd", root, {0, 0}, {1, 1});
   auto* end = endObject->AddComponent<UICombatEnd>();

@@ -296,6 +296,14 @@ CombatHud* CombatHudBuilder::Build() {
   revive->HardCostView = R(cost);
   revive->AdsButton = R(W::Button("Ads", inner, {0.52f, 0.2f}, {0.92f, 0.38f}, "SID_REVIVE_AD"));
   revive->CloseB = R(W::Button("Close", inner, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_NO_THANKS"));
+  revive->Placement = R(W::Element("MechPlacement", inner, {0.3f, 0.55f}, {0.7f, 0.85f}));
+  engine::GameObject* fires = W::Element("Fires", inner, {0.3f, 0.55f}, {0.7f, 0.85f});
+  revive->FiresPlacement = R(fires);
+  for (size_t i = 0; i < revive->FireVFX.size(); ++i) {
+    engine::GameObject* fire = W::Element("FireVFX" + std::to_string(i), fires, {0.4f, 0.4f}, {0.6f, 0.6f});
+    fire->SetActive(false);
+    revive->FireVFX[i] = R(fire);
+  }
   reviveObject->SetActive(false);
   ui->RevivePanelRef = R(revive);
 

@@ -209,6 +209,9 @@ TEST_F(SupplyHud, ShortOfTheHealPriceBuyOpensOneSmallShopAndBothBalancesFollowEa
   EXPECT_EQ(Driver().Label(kShopOwned), "50") << "the shop's balance follows, not the soft currency spent";
   EXPECT_EQ(Driver().Label(kOwned), "SID_YOU_HAVE50") << "and so does the offer's";
   EXPECT_EQ(Driver().Find(kBuy + "/Label")->GetComponent<engine::Text>()->Color(), glm::vec4(1, 1, 1, 1));
+  Inv().Add(Item("Resource", "SOFT", 7, 0), true);
+  EXPECT_EQ(Driver().Label(kShopOwned), "50") << "another currency's change leaves the balance";
+  EXPECT_EQ(Driver().Label(kOwned), "SID_YOU_HAVE50");
   ASSERT_TRUE(Driver().Press(ShopTile("HARD_ADS")));
   ASSERT_TRUE(Ads->OnScreen().has_value());
   EXPECT_EQ(RunningPlacement(), "shop_HARD_ADS");

@@ -19,6 +19,7 @@
 #include "game/combat_hud/CombatUI.h"
 #include "game/combat_hud/DamageVisual.h"
 #include "game/combat_hud/RevivePanel.h"
+#include "game/combat_hud/SupplyPointInfoPanel.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIEmojiPicker.h"
 #include "game/combat_hud/UICombatEnd.h"
@@ -115,8 +116,44 @@ void CombatHud::CloseRevivePanel() {
   if (RevivePanel* panel = root != nullptr ? root->RevivePanelRef.Get() : nullptr) panel->Dismiss();
 }
 
+void CombatHud::ShowSupplyOffer(SupplyOffer Offer) {
+  CombatUI* root = Root.Get();
+  SupplyPointInfoPanel* panel = root != nullptr ? root->SupplyInfoPanelRef.Get() : nullptr;
+  if (panel == nullptr) {
+    engine::Log::Error("CombatHud: no supply offer popup", this);
+    ICombatHud::ShowSupplyOffer(std::move(Offer));
+    return;
+  }
+  if (Offer.bHeal) {
+    panel->ShowHeals(std::move(Offer.OnOutcome), Offer.Cost);
+  } else {
+    panel->ShowSkills(Offer.SkillsLeft, std::move(Offer.OnOutcome), Offer.Cost, Offer.bMoreSkills);
+  }
+}
+
+void CombatHud::ShowSkillOffer(SkillOffer Offer) {
+  CombatUI* root = Root.Get();
+  SupplyPointInfoPanel* panel = root != nullptr ? root->SupplyInfoPanelRef.Get() : nullptr;
+  if (panel == nullptr) {
+    ICombatHud::ShowSkillOffer(std::move(Offer));
+    return;
+  }
+  panel->ShowSkills(
+      Offer.SkillsLeft,
+      [success = std::move(Offer.OnSuccess), exit = std::move(Offer.OnExit)](bool bBought, bool) {
+        const std::function<void()>& answer = bBought ? success : exit;
+        if (answer) answer();
+      },
+      Offer.Cost, Offer.bMoreSkills);
+}
+
 void CombatHud::OnCombatEnd(const CombatResult& Result, ECombatMode Mode) {
   CloseRevivePanel();
+  if (CombatUI* ui = Root.Get()) {
+    // An offer still open is turned down with the battle, and the small shop goes with it.
+    ui->CloseSmallShopPanel();
+    if (SupplyPointInfoPanel* supply = ui->SupplyInfoPanelRef.Get()) supply->Decline();
+  }
   CombatUI* root = Root.Get();
   UICombatEnd* end = root != nullptr ? root->UICombatEndRef.Get() : nullptr;
   if (end == nullptr) {

@@ -47,6 +47,12 @@ class CombatHud : public engine::Component, public ICombatHud {
   /// close from the battle ends the offer without an answer.
   void ShowRevivePanel(ReviveOffer Offer) override;
   void CloseRevivePanel() override;
+  /// The supply offer popup takes the offer (a heal, or one more skill choice); without the
+  /// popup the offer is turned down at once.
+  void ShowSupplyOffer(SupplyOffer Offer) override;
+  /// The skill pad's offer goes to the same popup in its skill form; bought calls OnSuccess
+  /// (already paid), turned down OnExit. Without the popup the headless stand-in answers.
+  void ShowSkillOffer(SkillOffer Offer) override;
   /// Closes any open offer and opens the end screen with the battle's time and performance
   /// track; its home button leaves through the game mode's OnHomeClick.
   void OnCombatEnd(const CombatResult& Result, ECombatMode Mode) override;

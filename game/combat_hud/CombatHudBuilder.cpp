@@ -24,6 +24,7 @@
 #include "game/combat_hud/KillStreak.h"
 #include "game/combat_hud/LootboxInCombatPanel.h"
 #include "game/combat_hud/RevivePanel.h"
+#include "game/combat_hud/SupplyPointInfoPanel.h"
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/combat_hud/UIAutoFireToggle.h"
@@ -34,6 +35,7 @@
 #include "game/combat_hud/UICombatPawn.h"
 #include "game/combat_hud/UIFireButton.h"
 #include "game/combat_hud/UILvlProgress.h"
+#include "game/combat_hud/UISmallShopPanel.h"
 #include "game/combat_hud/UIMiniBadge.h"
 #include "game/combat_hud/UIMiniChest.h"
 #include "game/combat_hud/UIRoulette.h"
@@ -321,8 +323,21 @@ CombatHud* CombatHudBuilder::Build() {
   revive->HardCostView = R(cost);
   revive->AdsButton = R(W::Button("Ads", inner, {0.52f, 0.2f}, {0.92f, 0.38f}, "SID_REVIVE_AD"));
   revive->CloseB = R(W::Button("Close", inner, {0.3f, 0.03f}, {0.7f, 0.15f}, "SID_NO_THANKS"));
+  revive->Placement = R(W::Element("MechPlacement", inner, {0.3f, 0.55f}, {0.7f, 0.85f}));
+  engine::GameObject* fires = W::Element("Fires", inner, {0.3f, 0.55f}, {0.7f, 0.85f});
+  revive->FiresPlacement = R(fires);
+  for (size_t i = 0; i < revive->FireVFX.size(); ++i) {
+    engine::GameObject* fire = W::Element("FireVFX" + std::to_string(i), fires, {0.4f, 0.4f}, {0.6f, 0.6f});
+    fire->SetActive(false);
+    revive->FireVFX[i] = R(fire);
+  }
   reviveObject->SetActive(false);
   ui->RevivePanelRef = R(revive);
+
+  ui->SupplyInfoPanelRef = R(SupplyPointInfoPanel::Build(root));
+  ui->SupplyInfoPanelRef->HudRoot = R(ui);
+  UISmallShopPanel::RegisterTemplates(engine::AssetRegistry::Of(root->GetWorld()));
+  ui->UISmallShopPanelRef = UISmallShopPanel::kTemplateAddress;
 
   engine::GameObject* endObject = W::Element("CombatEnd", root, {0, 0}, {1, 1});
   auto* end = endObject->AddComponent<UICombatEnd>();

@@ -12,6 +12,8 @@
 //   CombatHUD/InCombat/Overlay/Skills/Skill0 .. Skill2        (shown once given a skill)
 //   CombatHUD/SkillSelect/Cards/Card0/Face .. Card2/Face      (the cards of an offer)
 //   CombatHUD/RevivePanel/Inner/Pay, Ads, Close, Timer             (the revive offer)
+//   CombatHUD/SupplyPanel/Inner/Content/Buy, Ad, Close              (the supply / skill-pad offer)
+//   CombatHUD/SmallShop/Inner/Tiles/<shop entry UID>/MainButton, .../Close   (the small shop)
 //   CombatHUD/PawnOverlays/Overlay_<player UID>
 //   CombatHUD/InCombat/Feed/FeedEntry(Clone)[i], Clock, Kills, Left, Streak
 

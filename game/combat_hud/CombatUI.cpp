@@ -14,6 +14,7 @@
 #include "game/combat_hud/RevivePanel.h"
 #include "game/combat_hud/UICombatEnd.h"
 #include "game/combat_hud/UICombatEvents.h"
+#include "game/combat_hud/UISmallShopPanel.h"
 #include "game/core/app/SettingsPanel.h"
 #include "game/lobby/AdErrorPanel.h"
 
@@ -122,6 +123,41 @@ void CombatUI::OnCombatEnd() {
   if (SettingsPanel* popup = SettingsPopup.Get()) popup->Owner().SetActive(false);
   StopAllRoutines();
   clock_ = {};
+}
+
+bool CombatUI::ShowSmallShopPanel(std::function<void(bool)> CloseCallback) {
+  if (bShopOnItsWay_ || (smallShop_ && !smallShop_->IsClosing())) {
+    engine::Log::Info("CombatUI: the small shop is already open", this);
+    return false;
+  }
+  engine::AssetRegistry& registry = engine::AssetRegistry::Of(GetWorld());
+  if (UISmallShopPanelRef.empty() || !registry.HasTemplate(UISmallShopPanelRef)) {
+    engine::Log::Error("CombatUI: no small shop template '" + UISmallShopPanelRef + "'", this);
+    return false;
+  }
+  bShopOnItsWay_ = true;
+  engine::AssetHandle<engine::GameObject> handle = registry.InstantiateAsync(UISmallShopPanelRef, &Owner());
+  engine::Ref<CombatUI> self(this);
+  handle.OnCompleted(this, [self, callback = std::move(CloseCallback)](const engine::AssetHandle<engine::GameObject>& done) {
+    CombatUI* ui = self.Get();
+    if (ui == nullptr) return;
+    ui->bShopOnItsWay_ = false;
+    auto* made = const_cast<engine::GameObject*>(done.Result());
+    UISmallShopPanel* shop = made != nullptr ? made->GetComponent<UISmallShopPanel>() : nullptr;
+    if (shop == nullptr) {
+      engine::Log::Error("CombatUI: the small shop did not arrive", ui);
+      if (made != nullptr) engine::AssetRegistry::Of(ui->GetWorld()).ReleaseInstance(made);
+      if (callback) callback(false);
+      return;
+    }
+    ui->smallShop_ = engine::Ref<UISmallShopPanel>(shop);
+    shop->Init(callback);
+  });
+  return true;
+}
+
+void CombatUI::CloseSmallShopPanel() {
+  if (UISmallShopPanel* shop = smallShop_.Get()) shop->OnCloseClick();
 }
 
 }  // namespace QV

@@ -31,6 +31,8 @@ namespace QV {
 class AdErrorPanel;
 class CombatPawn;
 class SettingsPanel;
+class SupplyPointInfoPanel;
+class UISmallShopPanel;
 class CombatState;
 class KillStreak;
 class RevivePanel;
@@ -72,6 +74,10 @@ class CombatUI : public engine::Component {
   engine::Ref<SettingsPanel> SettingsPopup;
   /// What ShowAdErrorPanel makes under the root.
   engine::Template AdErrorPanelTemplate;
+  /// The supply offer popup (heal or one more skill, for hard currency or an advertisement).
+  engine::Ref<SupplyPointInfoPanel> SupplyInfoPanelRef;
+  /// Template address of the small in-battle shop.
+  std::string UISmallShopPanelRef;
 
   /// Set-up is complete: the clock restarts from 00:00 and the corner shows the state.
   void OnCombatInitComplete(const CombatState& CState);
@@ -103,6 +109,16 @@ class CombatUI : public engine::Component {
   /// and placement; the panel, or null when the template gives none.
   AdErrorPanel* ShowAdErrorPanel(std::function<void(bool)> Callback, const std::string& Placement);
 
+  /// Makes the small shop under the root and initialises it with the callback once it arrives.
+  /// One shop at a time: false, and the callback never called, while one is open or on its way
+  /// (or without a template). Otherwise the callback runs once: when the shop is closed, or with
+  /// false when its instance fails to arrive.
+  bool ShowSmallShopPanel(std::function<void(bool)> CloseCallback);
+  /// Closes the small shop on show, if any (its callback runs as for its close button).
+  void CloseSmallShopPanel();
+  /// The small shop on show, or null.
+  UISmallShopPanel* SmallShop() const { return smallShop_.Get(); }
+
   engine::Canvas* ScreenSpaceCanvas() const { return SSCanvas.Get(); }
   bool IsClockRunning() const { return static_cast<bool>(clock_); }
 
@@ -113,6 +129,8 @@ class CombatUI : public engine::Component {
   engine::Routine ClockRoutine();
 
   engine::RoutineHandle clock_;
+  engine::Ref<UISmallShopPanel> smallShop_;
+  bool bShopOnItsWay_ = false;
 };
 
 }  // namespace QV

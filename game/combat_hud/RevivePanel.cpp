@@ -13,6 +13,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "framework/locale/Locale.h"
+#include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/pawns/CombatPawn.h"
+#include "game/combat/pawns/CombatPawnController.h"
+#include "game/combat/setup/CombatInitialization.h"
+#include "game/combat/visuals/CombatPawnVisual.h"
+#include "game/core/mechvisual/Mech.h"
+#include "game/core/mechvisual/MechPart.h"
 #include "game/core/ads/AdsManager.h"
 #include "game/core/app/QVGameInstance.h"
 #include "game/core/profile/Inventory.h"
@@ -82,6 +89,75 @@ void RevivePanel::Init(const HBPlugin::Item& Cost, std::function<void()> ReviveC
   ReviveCallback = std::move(ReviveCallbackToSet);
   ExitCallback = std::move(ExitCallbackToSet);
   OverlayCallback = std::move(OverlayCallbackToSet);
+  StopRoutine(preview_);
+  preview_ = StartRoutine(MechPreview());
+}
+
+CombatPawn* RevivePanel::ResolvePreviewPawn() const {
+  if (PreviewPawn) return PreviewPawn.Get();
+  if (!CombatGameMode::Exist()) return nullptr;
+  CombatPawnController* player = CombatGameMode::I()->PlayerController();
+  return player != nullptr ? player->Pawn() : nullptr;
+}
+
+CombatInitialization* RevivePanel::ResolveSkinSetup() const {
+  if (SkinSetup) return SkinSetup.Get();
+  return CombatGameMode::Exist() ? CombatGameMode::I()->CInit.Get() : nullptr;
+}
+
+engine::Routine RevivePanel::MechPreview() {
+  CombatPawn* pawn = ResolvePreviewPawn();
+  QV::CombatPawnVisual* visual = pawn != nullptr ? pawn->MyVisual.Get() : nullptr;
+  Davud::Mech* mech = pawn != nullptr ? pawn->MyMech.Get() : nullptr;
+  if (visual == nullptr || mech == nullptr || mech->FMECH() == nullptr) co_return;
+  const engine::Ref<QV::CombatPawnVisual> keepVisual(visual);
+  const engine::Ref<Davud::Mech> keepMech(mech);
+  CombatInitialization* setup = ResolveSkinSetup();
+  if (setup == nullptr) co_return;
+  const engine::Ref<CombatInitialization> keepSetup(setup);
+  co_await setup->LoadPlayerHighTexture(mech->FMECH()->ActiveSkin);
+  if (!keepVisual || !keepMech || !keepSetup) co_return;
+  if (!setup->UserMechTextureHigh) {
+    engine::Log::Warning("RevivePanel: no full-resolution skin for the preview", this);
+    co_return;
+  }
+  mech->SetActiveSkinTexture(setup->UserMechTextureHigh);
+  CombatPawnVisual = keepVisual;
+  if (engine::GameObject* place = Placement.Get(); place != nullptr && visual->Base) {
+    visual->Base->SetParent(place, false);
+  }
+  for (const engine::Ref<Davud::MechPart>& part : mech->AllParts) {
+    if (part) part->Owner().SetActive(true);
+  }
+  const auto mount = [](const engine::Ref<engine::GameObject>& fire, Davud::MechPart* part) {
+    if (fire && part != nullptr) fire->SetParent(&part->Owner(), false);
+  };
+  mount(FireVFX[1], mech->GetCockpit());
+  mount(FireVFX[2], mech->GetGun(Davud::EMechSlot::L));
+  mount(FireVFX[3], mech->GetGun(Davud::EMechSlot::R));
+  for (const engine::Ref<engine::GameObject>& fire : FireVFX) {
+    if (fire) fire->SetActive(true);
+  }
+  preview_ = {};
+}
+
+void RevivePanel::EndPreview() {
+  StopRoutine(preview_);
+  preview_ = {};
+  for (const engine::Ref<engine::GameObject>& fire : FireVFX) {
+    if (!fire) continue;
+    if (engine::GameObject* home = FiresPlacement.Get()) fire->SetParent(home, false);
+    fire->SetActive(false);
+  }
+  QV::CombatPawnVisual* visual = CombatPawnVisual.Get();
+  CombatPawnVisual = {};
+  if (visual == nullptr) return;
+  Davud::Mech* mech = visual->MyMech.Get();
+  CombatInitialization* setup = ResolveSkinSetup();
+  if (mech != nullptr && setup != nullptr && mech->FMECH() != nullptr) {
+    mech->SetActiveSkinTexture(setup->GetLoadedSkinByUID(mech->FMECH()->ActiveSkin));
+  }
+  visual->TakeBackBaseFromRevivePanel();
 }
 
 void RevivePanel::SetButtons(bool bInteractable) {
@@ -210,6 +286,7 @@ void RevivePanel::OnCloseStart() {
     const std::function<void()> overlay = OverlayCallback;
     overlay();
   }
+  EndPreview();
 }
 
 void RevivePanel::OnCloseFinish() {
@@ -224,6 +301,7 @@ void RevivePanel::OnCloseFinish() {
 void RevivePanel::OnDisable() {
   StopAllRoutines();
   countdown_ = {};
+  preview_ = {};
 }
 
 }  // namespace QV

@@ -9,6 +9,11 @@
 // buttons take taps again and the countdown goes on from where it stopped. An offer made while
 // the last one is still closing opens once that close has finished (the close would otherwise
 // switch the new offer off half-way and nothing would ever answer it).
+//
+// While an offer stands the player's mech is shown on the popup: the pawn visual's base is
+// borrowed under Placement wearing the full-resolution texture of the mech's active skin (asked
+// of the battle's set-up), every part shown, with fire effects on the cockpit and on the guns of
+// the left and right slots. Closing gives the base and the battle texture back.
 
 #include <array>
 #include <functional>
@@ -23,11 +28,15 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Text;
 }  // namespace engine
 
 namespace QV {
 
+class CombatInitialization;
+class CombatPawn;
+class CombatPawnVisual;
 class Inventory;
 class UIResView;
 
@@ -45,6 +54,18 @@ class RevivePanel : public HBPlugin::PopupPanel {
   std::array<glm::vec4, 3> TimerLabelColors{glm::vec4{1.0f, 0.25f, 0.2f, 1.0f}, glm::vec4{1.0f, 0.8f, 0.2f, 1.0f},
                                             glm::vec4{1.0f, 1.0f, 1.0f, 1.0f}};
   engine::Ref<engine::Text> OwnedHardLabel;
+  /// Where the mech is shown.
+  engine::Ref<engine::GameObject> Placement;
+  /// Home of the fire effects while no mech is shown.
+  engine::Ref<engine::GameObject> FiresPlacement;
+  /// [0] stays in place, [1] goes on the cockpit, [2] on the left gun, [3] on the right gun.
+  std::array<engine::Ref<engine::GameObject>, 4> FireVFX;
+  /// The player pawn's visual while its base is borrowed for the preview.
+  engine::Ref<QV::CombatPawnVisual> CombatPawnVisual;
+  /// The pawn shown; the game mode's player pawn when unset.
+  engine::Ref<CombatPawn> PreviewPawn;
+  /// Where the skin textures come from; the game mode's set-up when unset.
+  engine::Ref<CombatInitialization> SkinSetup;
   /// The current price; set by the first offer and kept for the popup's life.
   std::optional<HBPlugin::Item> ReviveCost;
   std::function<void()> ExitCallback;
@@ -93,6 +114,11 @@ class RevivePanel : public HBPlugin::PopupPanel {
     std::function<bool()> Accept;
   };
   engine::Routine Countdown();
+  engine::Routine MechPreview();
+  /// The fire effects home and off; the borrowed base and the battle texture given back.
+  void EndPreview();
+  CombatPawn* ResolvePreviewPawn() const;
+  CombatInitialization* ResolveSkinSetup() const;
   void StartCountdown();
   void SetButtons(bool bInteractable);
   void OnAdFinished(bool bSuccess);
@@ -109,6 +135,7 @@ class RevivePanel : public HBPlugin::PopupPanel {
   bool bAnswered_ = true;
   bool bWaitingForAd_ = false;
   engine::RoutineHandle countdown_;
+  engine::RoutineHandle preview_;
 };
 
 }  // namespace QV

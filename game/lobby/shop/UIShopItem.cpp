@@ -104,18 +104,24 @@ void UIShopItem::OnButtonClick() {
   }
   UILobby* hub = Hub();
   Inventory* inv = Inv();
-  if (hub == nullptr || inv == nullptr) return;
+  if (inv == nullptr) return;
   if (bIsBox) {
-    TryBuyLootbox(1);
+    // Boxes are sold in the lobby only, where their opening is shown.
+    if (hub != nullptr) TryBuyLootbox(1);
     return;
   }
+  // A pack is bought in the small in-battle shop too (no lobby there: no flight, no notice).
   HBPlugin::Item remained;
   if (inv->BuyItem(SIData.ItemWithPrice, remained, false)) {
     const engine::Image* image = MainImage.Get();
-    hub->SetResVFXForItem(image != nullptr ? image->Owner().GetTransform().Position() : glm::vec3(0.0f),
-                          SIData.ItemWithPrice.Data, nullptr);
-  } else {
+    if (hub != nullptr) {
+      hub->SetResVFXForItem(image != nullptr ? image->Owner().GetTransform().Position() : glm::vec3(0.0f),
+                            SIData.ItemWithPrice.Data, nullptr);
+    }
+  } else if (hub != nullptr) {
     hub->ShowInfoPanel(HBPlugin::InfoPanelType::NO_RES, -1, "");
+  } else {
+    engine::Log::Info("UIShopItem: not enough to buy " + SIData.UID, this);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One shop tile: a currency pack or a loot box, paid with an in-game currency or by watching a
 // rewarded advertisement (placement "shop_" + the entry's UID). Also used by the in-battle shop,
-// where currency tiles do nothing.
+// where a currency pack is bought as in the lobby (without the flight or the notice).
 //
 // Boxes are opened at once, never put into a slot: a box the player paid for (with currency or an
 // advertisement) cannot be lost to full slots. A currency box is opened first and charged after,

@@ -51,7 +51,11 @@ std::string UICombatEnd::FormatTime(float Seconds) {
 void UICombatEnd::Init(const CombatResult& CResult, ECombatMode Mode, float ElapsedSeconds,
                        std::vector<PerfLevel> Levels) {
   Owner().SetActive(true);
-  if (LootboxInCombatPanel* open = offer_.Get()) engine::Destroy(&open->Owner());
+  if (LootboxInCombatPanel* open = offer_.Get()) {
+    // An offer left from an earlier opening goes without an answer.
+    open->OnLootboxPanelClosed = nullptr;
+    if (!engine::AssetRegistry::Of(GetWorld()).ReleaseInstance(&open->Owner())) engine::Destroy(&open->Owner());
+  }
   offer_ = {};
   bOfferRequested_ = false;
   UIMiniChestWon = {};

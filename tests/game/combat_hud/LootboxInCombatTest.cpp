@@ -520,6 +520,37 @@ TEST_F(BoxWon, AnOfferInitialisedForAnUnknownBoxClosesAtOnceReportingNotOpened) 
   EXPECT_TRUE(logs.Contains("NoSuchBox"));
 }
 
+// ---- the price the popup shows
+
+struct ShownPriceCase {
+  const char* Label;
+  const char* Box;
+  float Coeff;
+  const char* Expect;
+};
+
+class BoxWonShownPrice : public BoxWon, public testing::WithParamInterface<ShownPriceCase> {};
+
+TEST_P(BoxWonShownPrice, IsTheBoxsUnlockTimeInHardCoinsTimesThePopupsFactor) {
+  const ShownPriceCase& c = GetParam();
+  StartGame();
+  engine::GameObject* object =
+      engine::AssetRegistry::Of(rig_->tw.World()).Instantiate(QV::LootboxInCombatPanel::Template(), &End()->Owner());
+  auto* offer = object->GetComponent<QV::LootboxInCombatPanel>();
+  offer->HardCostCoeff = c.Coeff;
+  offer->Init(c.Box, 1, {});
+  rig_->tw.Step();
+  EXPECT_EQ(rig_->Driver.Label(HudPath("CombatEnd/LootboxInCombat/Window/Hard/Price/Amount")), c.Expect);
+  EXPECT_EQ(std::to_string(offer->HardCost.Amount), c.Expect);
+  EXPECT_EQ(offer->HardCost.UID, "HARD");
+}
+
+INSTANTIATE_TEST_SUITE_P(CombatHud, BoxWonShownPrice,
+                         testing::Values(ShownPriceCase{"common box of three hours", "CommonBox", 1.0f, "5400"},
+                                         ShownPriceCase{"common box at half price", "CommonBox", 0.5f, "2700"},
+                                         ShownPriceCase{"rare box of eight hours", "RareBox", 1.0f, "14400"}),
+                         [](const auto& p) { return qvtest::CaseName(p.param.Label); });
+
 // ---- in a real battle
 
 /// A quick match with the real HUD whose performance track gives a common box at every

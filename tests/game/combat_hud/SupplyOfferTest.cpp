@@ -290,6 +290,24 @@ TEST_F(SupplyHud, TheSmallShopListsTheHardCurrencyEntriesInListOrder) {
       << "the shop and every tile released";
 }
 
+TEST_F(SupplyHud, TheBattlesEndTurnsAnOpenOfferDownOnceAndTakesTheShopAway) {
+  std::vector<std::pair<bool, bool>> outcomes;
+  QV::SupplyOffer offer;
+  offer.bHeal = false;
+  offer.Cost = Item("Resource", "HARD", 25, 0);
+  offer.OnOutcome = [&](bool bought, bool heal) { outcomes.emplace_back(bought, heal); };
+  QV::ICombatHud::Current().ShowSupplyOffer(std::move(offer));
+  Settle();
+  ASSERT_TRUE(Driver().Press(kBuy));
+  ASSERT_TRUE(ShopReady(3));
+  Rig->Hud->OnCombatEnd(QV::CombatResult{}, QV::ECombatMode::BOSS_DUEL);
+  Settle();
+  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, false}}));
+  EXPECT_EQ(ShopsInScene(), 0);
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(Amount("HARD"), 20);
+}
+
 // ---- how an offer ends
 
 enum class Act { Buy, Close, WatchAd, SkipAdThenClose, RefusedAdThenBuy, ShortThenClose };

@@ -212,6 +212,10 @@ TEST_F(SupplyHud, ShortOfTheHealPriceBuyOpensOneSmallShopAndBothBalancesFollowEa
   Inv().Add(Item("Resource", "SOFT", 7, 0), true);
   EXPECT_EQ(Driver().Label(kShopOwned), "50") << "another currency's change leaves the balance";
   EXPECT_EQ(Driver().Label(kOwned), "SID_YOU_HAVE50");
+  ASSERT_TRUE(Driver().Press(ShopTile("HARD_BIG")));
+  EXPECT_EQ(Amount("HARD"), 50) << "a pack the player cannot pay gives nothing";
+  EXPECT_EQ(Amount("SOFT"), 307) << "and takes nothing";
+  EXPECT_TRUE(Driver().CanPress(ShopTile("HARD_ADS")));
   ASSERT_TRUE(Driver().Press(ShopTile("HARD_ADS")));
   ASSERT_TRUE(Ads->OnScreen().has_value());
   EXPECT_EQ(RunningPlacement(), "shop_HARD_ADS");

@@ -198,6 +198,10 @@ void SupplyPointInfoPanel::OnCloseClick() {
 
 void SupplyPointInfoPanel::Decline() {
   if (bAnswered_) return;
+  if (bWaitingForShop_) {
+    // The shop opened for this offer goes with it.
+    if (CombatUI* root = HudRoot.Get()) root->CloseSmallShopPanel();
+  }
   bWaitingForAd_ = false;
   bWaitingForShop_ = false;
   Subscribe(false);

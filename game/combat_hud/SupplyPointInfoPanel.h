@@ -70,7 +70,8 @@ class SupplyPointInfoPanel : public HBPlugin::PopupPanel {
   void OnBuyClick();
   void OnAdClick();
   void OnCloseClick();
-  /// Turns an open offer down on the player's behalf (the battle is over); nothing otherwise.
+  /// Turns an open offer down on the player's behalf (the battle is over, or another offer came),
+  /// closing the small shop opened for it; nothing when no offer is open.
   void Decline();
 
   /// Builds the popup (inactive) under the HUD root:

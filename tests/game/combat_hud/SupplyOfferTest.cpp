@@ -212,6 +212,10 @@ TEST_F(SupplyHud, ShortOfTheHealPriceBuyOpensOneSmallShopAndBothBalancesFollowEa
   Inv().Add(Item("Resource", "SOFT", 7, 0), true);
   EXPECT_EQ(Driver().Label(kShopOwned), "50") << "another currency's change leaves the balance";
   EXPECT_EQ(Driver().Label(kOwned), "SID_YOU_HAVE50");
+  ASSERT_TRUE(Driver().Press(ShopTile("HARD_BIG")));
+  EXPECT_EQ(Amount("HARD"), 50) << "a pack the player cannot pay gives nothing";
+  EXPECT_EQ(Amount("SOFT"), 307) << "and takes nothing";
+  EXPECT_TRUE(Driver().CanPress(ShopTile("HARD_ADS")));
   ASSERT_TRUE(Driver().Press(ShopTile("HARD_ADS")));
   ASSERT_TRUE(Ads->OnScreen().has_value());
   EXPECT_EQ(RunningPlacement(), "shop_HARD_ADS");
@@ -288,6 +292,24 @@ TEST_F(SupplyHud, TheSmallShopListsTheHardCurrencyEntriesInListOrder) {
   EXPECT_EQ(ShopsInScene(), 0);
   EXPECT_EQ(engine::AssetRegistry::Of(Rig->tw.World()).LiveInstanceCount(), instancesBefore)
       << "the shop and every tile released";
+}
+
+TEST_F(SupplyHud, TheBattlesEndTurnsAnOpenOfferDownOnceAndTakesTheShopAway) {
+  std::vector<std::pair<bool, bool>> outcomes;
+  QV::SupplyOffer offer;
+  offer.bHeal = false;
+  offer.Cost = Item("Resource", "HARD", 25, 0);
+  offer.OnOutcome = [&](bool bought, bool heal) { outcomes.emplace_back(bought, heal); };
+  QV::ICombatHud::Current().ShowSupplyOffer(std::move(offer));
+  Settle();
+  ASSERT_TRUE(Driver().Press(kBuy));
+  ASSERT_TRUE(ShopReady(3));
+  Rig->Hud->OnCombatEnd(QV::CombatResult{}, QV::ECombatMode::BOSS_DUEL);
+  Settle();
+  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, false}}));
+  EXPECT_EQ(ShopsInScene(), 0);
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(Amount("HARD"), 20);
 }
 
 // ---- how an offer ends

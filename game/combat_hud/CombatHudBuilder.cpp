@@ -341,6 +341,12 @@ CombatHud* CombatHudBuilder::Build() {
 
   engine::GameObject* endObject = W::Element("CombatEnd", root, {0, 0}, {1, 1});
   auto* end = endObject->AddComponent<UICombatEnd>();
+  // Short of hard currency for the won box, the player tops up in the battle's small shop; the
+  // offer hears back when the shop closes, or at once when no shop can open.
+  end->OpenShop = [uiRef = engine::Ref<CombatUI>(ui)](std::function<void()> Done) {
+    CombatUI* hud = uiRef.Get();
+    if (hud == nullptr || !hud->ShowSmallShopPanel([Done](bool) { Done(); })) Done();
+  };
   endObject->AddComponent<engine::Image>()->SetColor({0.05f, 0.06f, 0.1f, 0.95f});
   end->KillsText = R(W::Label("Kills", endObject, {0.2f, 0.75f}, {0.4f, 0.85f}));
   end->PlaceStat = R(W::Label("Place", endObject, {0.4f, 0.75f}, {0.6f, 0.85f}));

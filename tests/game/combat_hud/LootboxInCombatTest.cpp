@@ -634,4 +634,21 @@ TEST_F(BoxWonBattle, WithEverySlotFullTheBattlesBoxIsOfferedAndLostOnlyByLetting
   EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(BoxWonBattle, ShortOfHardCurrencyTheOfferOpensTheBattlesSmallShopAndTakesTapsAgainWhenItCloses) {
+  StartGame();
+  SetHard(10);
+  Play(2);
+  ASSERT_TRUE(WaitForOffer());
+  ASSERT_TRUE(Press("Window/Hard"));
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return rig_->UI->SmallShop() != nullptr; }, 300))
+      << "the battle's small shop opens for the shortfall";
+  EXPECT_FALSE(CanPress("Window/Hard")) << "the offer is locked while the shop is open";
+  EXPECT_EQ(Hard(), 10) << "nothing was charged";
+  EXPECT_TRUE(opened_.empty());
+  rig_->UI->CloseSmallShopPanel();
+  EXPECT_TRUE(WaitForOffer()) << "closing the shop gives the offer back";
+  EXPECT_EQ(rig_->UI->SmallShop(), nullptr);
+  EXPECT_TRUE(opened_.empty());
+}
+
 }  // namespace

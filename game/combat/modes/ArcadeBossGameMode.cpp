@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/combat/emoji/EmojiController.h"
 #include "game/combat/modes/OpponentGeneration.h"
 #include "game/combat/modes/QuickMatchRules.h"
 #include "game/combat/pawns/CombatPawn.h"
@@ -48,8 +47,6 @@ void ArcadeBossGameMode::CombatPreInit() {
 
 void ArcadeBossGameMode::CombatPostInit() {
   ArcadeGameMode::CombatPostInit();
-  // The boss arenas carry no emoji of their own: the stage brings one of each kind.
-  if (EmojiController::Find(GetWorld()) == nullptr) EmojiController::Build(&Owner());
   fight_->SetUp();
   fight_->EnableBossCinematic();
 }

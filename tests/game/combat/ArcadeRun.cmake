@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # An arcade run from a fresh data folder: the terms are accepted, the run starts at stage STAGE
 # (default 1) with PLAYER (idle or bot) and the supply point answered by SUPPLY (buy or decline),
 # plays at most two stages with the supply point between them, and comes home to the lobby. It runs
@@ -6,8 +7,9 @@
 #   EXPECT       the last stage's result line starts with this ("battle ARCADE LOSE place 2")
 #   LOG          '|'-separated texts the log must hold, in this order
 #   FORBID       '|'-separated texts the log must not hold
-#   SERVED       supply services bought (the lines "Supply point: ... served"); the SOFT spent
-#                is checked against the shipped prices
+#   SERVED       supply services bought (the lines "Supply point: ... served"); what they cost
+#                is checked against the shipped prices and the stored inventory
+#   REFUSED      supply offers the profile could not pay for
 #   POSITION     the settled arcade position afterwards, "difficulty/chapter/stage"
 #   BEST         the stored "ArcadeBest" afterwards, or "none" when it must not be stored
 if(NOT DEFINED STAGE)
@@ -19,30 +21,34 @@ endif()
 if(NOT DEFINED SERVED)
   set(SERVED 0)
 endif()
+if(NOT DEFINED REFUSED)
+  set(REFUSED 0)
+endif()
 string(REPLACE "|" ";" LOG "${LOG}")
 string(REPLACE "|" ";" FORBID "${FORBID}")
 file(READ "${ASSETS}/config/arcade/SupplyPoint.json" supply)
 file(READ "${ASSETS}/config/Configs.json" configs)
-string(JSON healUID GET "${supply}" HealCost UID)
+string(JSON currency GET "${supply}" HealCost UID)
 string(JSON healCost GET "${supply}" HealCost Amount)
 string(JSON skillUID GET "${supply}" SkillCost UID)
 string(JSON skillCost GET "${supply}" SkillCost Amount)
-if(NOT healUID STREQUAL "SOFT" OR NOT skillUID STREQUAL "SOFT")
-  message(FATAL_ERROR "this run checks the supply point's spend in SOFT; the prices are ${healUID} and ${skillUID}")
+if(NOT skillUID STREQUAL currency)
+  message(FATAL_ERROR "this run checks one supply currency; the prices are ${currency} and ${skillUID}")
 endif()
-# The fresh profile's SOFT.
+# What a fresh profile holds of that currency.
 string(JSON initialCount LENGTH "${configs}" InitialInventory)
 math(EXPR last "${initialCount} - 1")
-set(initialSoft 0)
+set(initial 0)
 foreach(i RANGE ${last})
   string(JSON uid GET "${configs}" InitialInventory ${i} UID)
-  if(uid STREQUAL "SOFT")
-    string(JSON initialSoft GET "${configs}" InitialInventory ${i} Amount)
+  if(uid STREQUAL currency)
+    string(JSON initial GET "${configs}" InitialInventory ${i} Amount)
   endif()
 endforeach()
 
-function(soft_of text out)
-  string(REGEX MATCH "Resource:SOFT=([0-9]+)" found "${text}")
+# The amount of the supply currency in a result line's reward (0 when it has none).
+function(reward_of text out)
+  string(REGEX MATCH "Resource:${currency}=([0-9]+)" found "${text}")
   if(found STREQUAL "")
     set(${out} 0 PARENT_SCOPE)
   else()
@@ -93,14 +99,22 @@ foreach(run RANGE 1 ${RUNS})
   string(REGEX MATCHALL "Supply point: heal served" heals "${err}")
   list(LENGTH heals healCount)
   math(EXPR spent "${healCount} * ${healCost} + (${servedCount} - ${healCount}) * ${skillCost}")
+  string(REGEX MATCHALL "the supply offer could not be paid" refused "${err}")
+  list(LENGTH refused refusedCount)
+  if(NOT refusedCount EQUAL REFUSED)
+    message(FATAL_ERROR "run ${run}: ${refusedCount} supply offers could not be paid, ${REFUSED} expected:\n${err}")
+  endif()
   string(REGEX MATCH "BattleRun: battle ARCADE WIN [^\n]*, on to the supply point" first "${err}")
-  soft_of("${first}" firstSoft)
-  soft_of("${line${run}}" lastSoft)
-  math(EXPR soft "${initialSoft} + ${firstSoft} + ${lastSoft} - ${spent}")
+  reward_of("${first}" firstReward)
+  reward_of("${line${run}}" lastReward)
+  math(EXPR expected "${initial} + ${firstReward} + ${lastReward} - ${spent}")
   file(READ "${dir}/report.json" report)
-  string(JSON stored GET "${report}" Records Inventory Data Resource SOFT Amount)
-  if(NOT stored EQUAL soft)
-    message(FATAL_ERROR "run ${run}: SOFT ${stored} stored; ${initialSoft} + rewards ${firstSoft} and ${lastSoft} - ${spent} spent is ${soft}")
+  string(JSON stored ERROR_VARIABLE noItem GET "${report}" Records Inventory Data Resource ${currency} Amount)
+  if(NOT noItem STREQUAL "NOTFOUND")
+    set(stored 0)
+  endif()
+  if(NOT stored EQUAL expected)
+    message(FATAL_ERROR "run ${run}: ${currency} ${stored} stored; ${initial} + rewards ${firstReward} and ${lastReward} - ${spent} spent is ${expected}")
   endif()
   # The records: the position the lobby settled, and the best run.
   string(JSON d GET "${report}" Records ArcadeProgressSaveKey DifficultyIndex)

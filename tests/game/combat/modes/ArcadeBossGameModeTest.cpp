@@ -35,6 +35,7 @@
 #include "game/core/config/ArcadeCombatSettingsSO.h"
 #include "game/core/config/ArcadeConfigSO.h"
 #include "game/core/config/BossDuelCombatSettingsSO.h"
+#include "game/core/config/ConfigTestSupport.h"
 #include "game/core/config/Configs.h"
 #include "game/core/profile/ProfileTestSupport.h"
 #include "game/core/profile/User.h"
@@ -312,6 +313,16 @@ TEST(ArcadeBossTemplate, TheBossStageTemplateMakesTheBossStageAndThePlainOneAPla
     EXPECT_EQ(mode->Mode(), QV::ECombatMode::ARCADE);
     engine::DestroyImmediate(root);
   }
+}
+
+TEST(ArcadeBossContent, TheShippedCatalogueHasTheSkillPadsEffectOfOneMoreSkillChoice) {
+  qvtest::TestWorld tw;
+  ASSERT_NE(qvtest::LoadRegistry(tw), nullptr);
+  const QV::FEffect* effect = QV::Configs::GetEffect(QV::BossFight::kSkillPadEffect);
+  ASSERT_NE(effect, nullptr) << "without it the boss arenas' skill pad sells nothing";
+  EXPECT_EQ(effect->ImplUID, "ADD_SKILL");
+  ASSERT_FALSE(effect->FVals.empty());
+  EXPECT_FLOAT_EQ(effect->FVals[0], 1.0f);
 }
 
 }  // namespace

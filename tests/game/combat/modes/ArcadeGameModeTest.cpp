@@ -342,16 +342,19 @@ TEST_F(ArcadeStage, TheHeadlessPlayerWalksTheSupplyPointBuysThroughTheInventoryA
   ASSERT_TRUE(tw_.StepUntil([&] { return gm->SPComp.Get() != nullptr; }, 20));
   QV::SupplyPoint* point = gm->SPComp.Get();
   ASSERT_TRUE(point->SupplyPointConfig != nullptr) << "the shipped supply-point settings";
-  const int heal = point->SupplyPointConfig->HealCost.Amount;
-  const int skill = point->SupplyPointConfig->SkillCost.Amount;
+  const HBPlugin::Item healCost = point->SupplyPointConfig->HealCost;
+  const HBPlugin::Item skillCost = point->SupplyPointConfig->SkillCost;
+  ASSERT_EQ(healCost.UID, skillCost.UID) << "one currency at the supply point";
+  const int heal = healCost.Amount;
+  const int skill = skillCost.Amount;
   const int skills = point->TotalSkills();
-  const int softBefore = Inv().GetUserItem("Resource", "SOFT")->Amount;
-  ASSERT_GE(softBefore, heal + skills * skill) << "the profile can pay for everything";
+  // Exactly enough for everything on offer.
+  Inv().GetUserItem(healCost.Type, healCost.UID)->Amount = heal + skills * skill;
   gm->OnHomeClick();
   ASSERT_TRUE(tw_.StepUntil([&] { return gm->IsTransferring(); }, 2000)) << "the walk reaches the exit pad";
   EXPECT_EQ(point->HealsLeft, 0);
   EXPECT_EQ(point->SkillsLeft, 0);
-  EXPECT_EQ(Inv().GetUserItem("Resource", "SOFT")->Amount, softBefore - heal - skills * skill);
+  EXPECT_EQ(Inv().GetUserItem(healCost.Type, healCost.UID)->Amount, 0);
   ASSERT_TRUE(Usr().ArcadeUserData.has_value());
   EXPECT_FLOAT_EQ(Usr().ArcadeUserData->HPPercent, 1.0f) << "healed in full before moving on";
   EXPECT_EQ(Usr().ArcadeUserData->UnselectedSkills, skills) << "the bought choices travel as owed ones";

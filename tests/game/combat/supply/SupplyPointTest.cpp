@@ -17,6 +17,10 @@
 #include "game/combat/supply/StageUnlockedPanel.h"
 #include "game/combat/supply/SupplyPoint.h"
 #include "game/combat/supply/SupplyPointTemplate.h"
+#include "game/core/config/ConfigTestSupport.h"
+#include "game/core/config/ConfigsData.h"
+#include "game/core/config/Configs.h"
+#include "game/core/config/SupplyPointSO.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -257,6 +261,27 @@ TEST(StagePanel, ABossLastStageThatIsCurrentIsEnlargedAndRed) {
   EXPECT_EQ(boss.LabelColour, boss.BossRedColor);
   EXPECT_FLOAT_EQ(boss.LabelHeight, -162.0f);
   EXPECT_EQ(panel->Title, "SID_STAGE_TITLE 3");
+}
+
+TEST(SupplyPointContent, ThePricesAreHardCurrencyAndAFreshProfileCanBuyAHealAndASkill) {
+  qvtest::TestWorld tw;
+  const auto supply = qvtest::LoadAsset<QV::SupplyPointSO>(tw, QV::SupplyPointSO::kDefaultAddress);
+  const auto registryFile = qvtest::LoadAsset<QV::ConfigsData>(tw, QV::Configs::kContentAddress);
+  ASSERT_NE(supply, nullptr);
+  ASSERT_NE(registryFile, nullptr);
+  // The offer popup shows the player's hard currency and tops it up from the small shop.
+  for (const HBPlugin::Item* price : {&supply->HealCost, &supply->SkillCost}) {
+    SCOPED_TRACE(price == &supply->HealCost ? "heal" : "skill");
+    EXPECT_EQ(price->Type, "Resource");
+    EXPECT_EQ(price->UID, "HARD");
+    EXPECT_GT(price->Amount, 0);
+  }
+  int hard = 0;
+  for (const HBPlugin::Item& item : registryFile->InitialInventory) {
+    if (item.Type == "Resource" && item.UID == "HARD") hard += item.Amount;
+  }
+  EXPECT_GE(hard, supply->HealCost.Amount + supply->SkillCost.Amount)
+      << "the first supply point of a new player's run sells something of each";
 }
 
 }  // namespace

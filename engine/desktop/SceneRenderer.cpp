@@ -245,14 +245,9 @@ SceneRenderer::SceneRenderer() {
   ambient_ = glGetUniformLocation(program_, "uAmbient");
   grow_ = glGetUniformLocation(program_, "uGrow");
   flat_ = glGetUniformLocation(program_, "uFlat");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  UseSamplerUnitZero(program_, "uTexture");
   const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = UploadTexture(white, 1, 1, TextureSampling::Nearest);
 }
 
 bool SceneRenderer::EffectProgramsReady() {
@@ -268,31 +263,17 @@ bool SceneRenderer::EffectProgramsReady() {
     return false;
   }
   effectsViewProj_ = glGetUniformLocation(effects_, "uViewProj");
-  glUseProgram(effects_);
-  glUniform1i(glGetUniformLocation(effects_, "uTexture"), 0);
-  glGenVertexArrays(1, &effectsVao_);
-  glGenBuffers(1, &effectsVbo_);
-  glBindVertexArray(effectsVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(EffectVertex, Color)));
-  glBindVertexArray(0);
-  glUseProgram(lens_);
-  glUniform1i(glGetUniformLocation(lens_, "uScene"), 0);
+  UseSamplerUnitZero(effects_, "uTexture");
+  effectsBuffer_ = MakeVertexBuffer(sizeof(EffectVertex), {{0, 3, offsetof(EffectVertex, Position)},
+                                                           {1, 2, offsetof(EffectVertex, Uv)},
+                                                           {2, 4, offsetof(EffectVertex, Color)}});
+  UseSamplerUnitZero(lens_, "uScene");
   glUseProgram(program_);
   return true;
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& [key, mesh] : meshes_) {
-    glDeleteBuffers(1, &mesh.Vbo);
-    glDeleteVertexArrays(1, &mesh.Vao);
-  }
+  for (auto& [key, mesh] : meshes_) DeleteVertexBuffer(mesh.Buffer);
   for (auto& [key, tex] : textures_) {
     if (tex.Id != white_) glDeleteTextures(1, &tex.Id);
   }
@@ -302,8 +283,7 @@ SceneRenderer::~SceneRenderer() {
   if (lensFbo_ != 0) glDeleteFramebuffers(1, &lensFbo_);
   if (lensColor_ != 0) glDeleteTextures(1, &lensColor_);
   if (lensDepth_ != 0) glDeleteRenderbuffers(1, &lensDepth_);
-  if (effectsVbo_ != 0) glDeleteBuffers(1, &effectsVbo_);
-  if (effectsVao_ != 0) glDeleteVertexArrays(1, &effectsVao_);
+  DeleteVertexBuffer(effectsBuffer_);
   if (effects_ != 0) glDeleteProgram(effects_);
   if (lens_ != 0) glDeleteProgram(lens_);
   if (white_ != 0) glDeleteTextures(1, &white_);
@@ -317,8 +297,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const std::shared_ptr<Mesh>
   auto it = meshes_.find(mesh.get());
   // A mesh freed and another made at the same address is a different mesh.
   if (it != meshes_.end() && it->second.Source.lock() != mesh) {
-    glDeleteBuffers(1, &it->second.Vbo);
-    glDeleteVertexArrays(1, &it->second.Vao);
+    DeleteVertexBuffer(it->second.Buffer);
     meshes_.erase(it);
     it = meshes_.end();
   }
@@ -328,22 +307,11 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const std::shared_ptr<Mesh>
     GpuMesh gpu;
     gpu.Source = mesh;
     gpu.Count = static_cast<int>(vertices.size());
-    glGenVertexArrays(1, &gpu.Vao);
-    glGenBuffers(1, &gpu.Vbo);
-    glBindVertexArray(gpu.Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, Color)));
-    glBindVertexArray(0);
+    gpu.Buffer = MakeVertexBuffer(sizeof(Vertex), {{0, 3, offsetof(Vertex, Position)},
+                                                   {1, 3, offsetof(Vertex, Normal)},
+                                                   {2, 2, offsetof(Vertex, Uv)},
+                                                   {3, 4, offsetof(Vertex, Color)}});
+    UploadVertices(vertices, VertexUse::Static);
     it = meshes_.emplace(mesh.get(), gpu).first;
   }
   it->second.LastUsed = frame_;
@@ -366,15 +334,7 @@ unsigned SceneRenderer::ImageFile(const std::string& path) {
     if (pixels.Empty()) {
       Log::Warning("Window: sprite drawn in its colour alone: " + error);
     } else {
-      glGenTextures(1, &gpu.Id);
-      glBindTexture(GL_TEXTURE_2D, gpu.Id);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width, pixels.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.Rgba.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      gpu.Id = UploadTexture(pixels.Rgba.data(), pixels.Width, pixels.Height, TextureSampling::Smooth);
     }
     it = files_.emplace(path, gpu).first;
   }
@@ -399,14 +359,7 @@ unsigned SceneRenderer::TextureAt(const std::string& address, const std::filesys
     if (pixels.Empty()) {
       Log::Warning("Window: texture '" + address + "' not found; drawn in its colour alone");
     } else {
-      glGenTextures(1, &gpu.Id);
-      glBindTexture(GL_TEXTURE_2D, gpu.Id);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width, pixels.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.Rgba.data());
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gpu.Id = UploadTexture(pixels.Rgba.data(), pixels.Width, pixels.Height, TextureSampling::Mipmapped);
     }
     it = textures_.emplace(address, gpu).first;
   }
@@ -455,7 +408,7 @@ int SceneRenderer::Draw(const World& world, int width, int height) {
     const GpuMesh* gpu = MeshFor(item.Shape);
     if (gpu == nullptr || gpu->Count == 0) continue;
     glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(item.Model));
-    glBindVertexArray(gpu->Vao);
+    glBindVertexArray(gpu->Buffer.Vao);
     // The outline is drawn first, flat and without writing depth, so the object covers its inside.
     if (item.Outlined) {
       glUniform1f(grow_, item.OutlineGrow);
@@ -500,14 +453,13 @@ void SceneRenderer::DrawEffects(const World& world, const glm::mat4& viewProj, c
   glUseProgram(effects_);
   glUniformMatrix4fv(effectsViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(effectsVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, effectsVbo_);
+  glBindVertexArray(effectsBuffer_.Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_.Vbo);
   for (const EffectDrawItem& item : items) {
     if (item.Vertices.empty()) continue;
     const unsigned texture = !item.TexturePath.empty() ? ImageFile(item.TexturePath) : TextureAt(item.TextureAddress, root);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.Vertices.size() * sizeof(EffectVertex)),
-                 item.Vertices.data(), GL_STREAM_DRAW);
+    UploadVertices(item.Vertices, VertexUse::Stream);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.Vertices.size()));
     ++effectsDrawn_;
   }
@@ -607,8 +559,7 @@ void SceneRenderer::Trim() {
   constexpr uint64_t kKeepFrames = 600;
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.LastUsed > kKeepFrames || it->second.Source.expired()) {
-      glDeleteBuffers(1, &it->second.Vbo);
-      glDeleteVertexArrays(1, &it->second.Vao);
+      DeleteVertexBuffer(it->second.Buffer);
       it = meshes_.erase(it);
     } else {
       ++it;

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/desktop/EffectDrawList.h"
+#include "engine/desktop/GlProgram.h"
 
 namespace engine {
 class World;
@@ -56,8 +57,7 @@ class SceneRenderer {
  private:
   struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
-    unsigned Vao = 0;
-    unsigned Vbo = 0;
+    GlVertexBuffer Buffer;
     int Count = 0;
     uint64_t LastUsed = 0;
   };
@@ -93,8 +93,7 @@ class SceneRenderer {
   bool vignetteDrawn_ = false;
   bool effectsTried_ = false;
   unsigned effects_ = 0;
-  unsigned effectsVao_ = 0;
-  unsigned effectsVbo_ = 0;
+  GlVertexBuffer effectsBuffer_;
   int effectsViewProj_ = -1;
   int effectsDrawn_ = 0;
   TrailHistory trails_;

@@ -41,16 +41,7 @@ void main() {
 )";
 
 unsigned Upload(const unsigned char* rgba, int width, int height) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
+  return UploadTexture(rgba, width, height, TextureSampling::Smooth);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -73,21 +64,10 @@ UiRenderer::UiRenderer(std::string fontPath) : fontPath_(std::move(fontPath)) {
   if (program == 0) return;
   program_ = program;
   screenUniform_ = glGetUniformLocation(program_, "uScreen");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, Position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, Uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, Color)));
-  glBindVertexArray(0);
+  UseSamplerUnitZero(program_, "uTexture");
+  vertices_ = MakeVertexBuffer(sizeof(UiVertex), {{0, 2, offsetof(UiVertex, Position)},
+                                                  {1, 2, offsetof(UiVertex, Uv)},
+                                                  {2, 4, offsetof(UiVertex, Color)}});
 
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = Upload(white, 1, 1);
@@ -108,8 +88,7 @@ UiRenderer::~UiRenderer() {
   for (auto& [key, tex] : texts_) glDeleteTextures(1, &tex.Id);
   if (white_ != 0) glDeleteTextures(1, &white_);
   if (missing_ != 0) glDeleteTextures(1, &missing_);
-  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
-  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  DeleteVertexBuffer(vertices_);
   if (program_ != 0) glDeleteProgram(program_);
   if (TTF_WasInit() != 0) TTF_Quit();
 }
@@ -201,8 +180,7 @@ void UiRenderer::DrawVertices(const std::vector<UiVertex>& vertices, unsigned te
     glDisable(GL_SCISSOR_TEST);
   }
   glBindTexture(GL_TEXTURE_2D, texture);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  UploadVertices(vertices, VertexUse::Stream);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
 
@@ -218,8 +196,8 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
   glUseProgram(program_);
   glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindVertexArray(vertices_.Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_.Vbo);
   for (const UiDrawItem& item : items) {
     if (item.What == UiDrawItem::Kind::Triangles) {
       DrawVertices(item.Vertices, TextureFor(item.TexturePath), item.Clipped ? &item.Clip : nullptr);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/desktop/GlProgram.h"
 #include "engine/desktop/UiDrawList.h"
 
 namespace engine::desktop {
@@ -55,8 +56,7 @@ class UiRenderer {
   bool fontFailed_ = false;
   std::string error_;
   unsigned program_ = 0;
-  unsigned vao_ = 0;
-  unsigned vbo_ = 0;
+  GlVertexBuffer vertices_;
   unsigned white_ = 0;
   unsigned missing_ = 0;
   int screenUniform_ = -1;

@@ -297,6 +297,9 @@ void FilePrefStore::Load() {
     loadStatus_ = PrefLoadStatus::Loaded;
     return;
   }
+  // The values are what the file should hold; the next save writes them even without a change,
+  // so the damage is not met again at every start.
+  fileStale_ = true;
   std::string reason;
   if (!badKeys.empty()) reason = "has unusable entries " + NameKeys(badKeys) + "; they were dropped";
   if (!duplicates.empty()) {
@@ -331,7 +334,9 @@ void FilePrefStore::Recover(const std::string& reason, PrefMap values, const std
   SyncFolder(file_.parent_path());
   ReplaceValues(std::move(values));
   Report(what + "; the damaged file is copied to " + aside.string());
-  // The recovered entries are written at once, so the next start does not meet the damage again.
+  // The recovered entries are written at once, so the next start does not meet the damage again
+  // (and by the next save that works, when this one fails).
+  fileStale_ = true;
   Save();
 }
 
@@ -407,6 +412,9 @@ bool FilePrefStore::Save() {
     Report("preferences: not saved, " + file_.string() + " could not be moved aside at load and is kept as it is");
     return false;
   }
+  // The file already holds every value: writing it again would change nothing on disk. A test
+  // fault waits for the save that really writes.
+  if (!HasUnsavedChanges() && !fileStale_) return true;
   const SaveFault fault = std::exchange(fault_, SaveFault{});
   std::string text = Encode();
   text += '\n';
@@ -462,6 +470,7 @@ bool FilePrefStore::Save() {
 
   SyncFolder(folder);
   MarkSaved();
+  fileStale_ = false;
   if (saveHook_) saveHook_(saves_, SavePoint::Renamed);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The preference store of a real run: one JSON file in the data folder, read once when the store
-// is made and written whole by every Save.
+// is made and written whole by every Save that has a change to write.
 //
 // File (UTF-8 JSON on one line, keys sorted):
 //   {"version":1,"values":{"Lang":{"t":"i","v":1},"Music":{"t":"f","v":0.5},"Name":{"t":"s","v":"Kai"}}}
@@ -72,7 +72,9 @@ class FilePrefStore final : public PrefStore {
   /// Loads `file` (see the notes above); creates nothing until the first Save.
   explicit FilePrefStore(std::filesystem::path file, ErrorCallback onError = {});
 
-  /// Writes every value (see the notes above); false, with the reason reported, on failure.
+  /// Writes every value (see the notes above); false, with the reason reported, on failure. When
+  /// nothing changed since the last successful save the file already holds every value, and
+  /// nothing is written (true). A failed save leaves the changes unsaved, so the next one writes.
   bool Save() override;
 
   const std::filesystem::path& File() const { return file_; }
@@ -90,7 +92,7 @@ class FilePrefStore final : public PrefStore {
   /// Where a save is when the save hook is called.
   enum class SavePoint { TempWritten, Renamed };
   /// Called during every save: once the temporary file is written and flushed, and once it has
-  /// replaced the file; `saveNumber` counts this store's saves from 1. The crash drill of the
+  /// replaced the file; `saveNumber` counts this store's writing saves from 1. The crash drill of the
   /// executable uses it to stop the process at a chosen point.
   void SetSaveHook(std::function<void(int saveNumber, SavePoint point)> hook) { saveHook_ = std::move(hook); }
 
@@ -110,6 +112,9 @@ class FilePrefStore final : public PrefStore {
   std::filesystem::path setAside_;
   std::string lastError_;
   bool saveRefused_ = false;
+  /// The file differs from the values although nothing changed since the load (it had damage
+  /// the load left out): the next save writes even without a change.
+  bool fileStale_ = false;
   SaveFault fault_;
   size_t maxFileBytes_ = kMaxFileBytes;
   std::function<void(int, SavePoint)> saveHook_;

@@ -7,6 +7,7 @@ namespace engine {
 MemoryPrefStore::MemoryPrefStore(PrefMap saved) : PrefStore(saved), saved_(std::move(saved)) {}
 
 bool MemoryPrefStore::Save() {
+  if (!HasUnsavedChanges()) return true;
   if (saveFails_) return false;
   saved_ = Values();
   ++saveCount_;

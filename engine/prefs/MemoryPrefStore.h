@@ -15,6 +15,7 @@ class MemoryPrefStore final : public PrefStore {
   explicit MemoryPrefStore(PrefMap saved);
 
   /// Copies the live values to the saved ones; false (and nothing copied) while failing is set.
+  /// Nothing to copy (no unsaved change) is a success that writes nothing, as in the file store.
   bool Save() override;
 
   /// What a restart would find.
@@ -24,7 +25,7 @@ class MemoryPrefStore final : public PrefStore {
 
   /// Makes every Save fail until cleared, like a full disk.
   void SetSaveFails(bool fails) { saveFails_ = fails; }
-  /// Successful saves so far.
+  /// Saves that wrote something, so far.
   int SaveCount() const { return saveCount_; }
 
  private:

@@ -25,7 +25,8 @@ class PrefStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
-  /// Each replaces whatever the key held, of any type.
+  /// Each replaces whatever the key held, of any type. Writing the value the key already holds
+  /// (same type, same bits) changes nothing and leaves the store saved.
   void SetInt(std::string_view key, int32_t value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -35,7 +36,8 @@ class PrefStore {
   void DeleteAll();
 
   /// Writes every value to the backing storage. False when that failed; the values stay in
-  /// memory and a later Save tries again.
+  /// memory and a later Save tries again. A store with nothing unsaved writes nothing and
+  /// answers true, so a caller may save after a change that something else already saved.
   virtual bool Save() = 0;
 
   /// For tests and tools: which type a key holds, all keys (sorted), every value.

@@ -10,11 +10,17 @@
 //
 // A task changes in three places: its implementation (progress), the lobby (shown, claimed,
 // replaced) and the road. Each of them saves, so what the player sees is what a crash keeps.
+//
+// Progress comes in bursts during a battle (every hit, every kill), and each save writes the
+// whole preference file. Progress made during a frame is therefore saved once, when that frame's
+// updates are over (a Render-phase system of the master's world); progress outside a frame is
+// saved at once. A process killed mid-frame loses at most that frame's progress.
 #include "framework/tasks/ATaskMaster.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
@@ -156,15 +162,38 @@ void ATaskMaster::ReleaseRetired() {
 void ATaskMaster::Update() { ReleaseRetired(); }
 
 void ATaskMaster::OnDestroy() {
+  SaveDueProgress();
+  if (frameEndSystem_ != 0) {
+    GetWorld().RemoveSystem(frameEndSystem_);
+    frameEndSystem_ = 0;
+  }
   EndAllImplementations();
   ReleaseRetired();
 }
 
 void ATaskMaster::OnTaskProgress(const FTask& Task) {
   ++dispatchDepth_;
-  Save();
+  SaveProgress();
   EventTaskProgress.Raise(Task);
   --dispatchDepth_;
+}
+
+void ATaskMaster::SaveProgress() {
+  engine::World& world = GetWorld();
+  if (!world.InFrame()) {
+    Save();
+    return;
+  }
+  progressDue_ = true;
+  if (frameEndSystem_ == 0) {
+    frameEndSystem_ = world.AddSystem(engine::FramePhase::Render, [master = engine::Ref<ATaskMaster>(this)] {
+      if (ATaskMaster* alive = master.Get()) alive->SaveDueProgress();
+    });
+  }
+}
+
+void ATaskMaster::SaveDueProgress() {
+  if (progressDue_) Save();
 }
 
 // ---- generation -----------------------------------------------------------------------------
@@ -315,6 +344,7 @@ bool ATaskMaster::SetTaskShown(int Index) {
 // ---- storage --------------------------------------------------------------------------------
 
 void ATaskMaster::Save() {
+  progressDue_ = false;
   if (!SaveData) return;
   // The tasks and their road are flushed together, so a crash keeps both or neither.
   const Persistence::FlushScope flush;

@@ -4,8 +4,10 @@
 // task-points road and saves. The game derives its master (with its save key) from this one.
 //
 // The record is saved (under SaveKey() + "_cr", with the road under its own keys) whenever it
-// changes: a new list, every progress change, a claim, a replacement, a road claim, a task
-// shown. Failures are logged and answered with nothing or false; nothing throws.
+// changes: a new list, a claim, a replacement, a road claim, a task shown at once; progress at
+// once outside a frame, and once at the end of the frame for all the progress made during one
+// (a battle raises many a frame). Failures are logged and answered with nothing or false;
+// nothing throws.
 
 #include <memory>
 #include <optional>
@@ -29,7 +31,8 @@ class ATaskMaster : public AManager<ATaskMaster> {
  public:
   using OnTaskProgressChange = engine::Event<const FTask&>;
 
-  /// Re-raised for every progress change of an active task (after it was saved).
+  /// Re-raised for every progress change of an active task (saved already outside a frame; during
+  /// a frame, saved at its end).
   OnTaskProgressChange EventTaskProgress;
   /// The configuration (set before BeginPlay).
   std::shared_ptr<const TaskConfigSO> AllTasks;
@@ -53,8 +56,11 @@ class ATaskMaster : public AManager<ATaskMaster> {
   /// Claims a COMPLETE task: REWARD_CLAIMED, its points go to the reward road, saved; returns
   /// the task's reward. Nothing (logged) for an unknown index or another state.
   virtual std::optional<Item> ClaimReward(int TaskIndex);
-  /// Writes the record and the road. Nothing before BeginPlay.
+  /// Writes the record and the road (and so any progress waiting for the end of the frame).
+  /// Nothing before BeginPlay.
   virtual void Save();
+  /// Whether progress made during this frame is still waiting for the end-of-frame save.
+  bool HasProgressToSave() const { return progressDue_; }
 
   /// Claims the reward of road level Index (a level reached: 0 .. the road's current level) and
   /// saves; true when that was the last level and the road started again at level 0.
@@ -98,6 +104,9 @@ class ATaskMaster : public AManager<ATaskMaster> {
   bool EndImplementation(int Index);
   void EndAllImplementations();
   void OnTaskProgress(const FTask& Task);
+  /// Saves at once outside a frame; during one, marks the progress due for the end of the frame.
+  void SaveProgress();
+  void SaveDueProgress();
   const FTask* RandomAvailablePrototype() const;
   /// Frees ended implementations unless a progress event is being dispatched (the
   /// implementation raising it is still on the stack then).
@@ -105,6 +114,9 @@ class ATaskMaster : public AManager<ATaskMaster> {
 
   std::vector<std::unique_ptr<ATaskImplementation>> retired_;
   int dispatchDepth_ = 0;
+  bool progressDue_ = false;
+  /// The world system that saves due progress after each frame's updates; 0 until first needed.
+  int frameEndSystem_ = 0;
 };
 
 }  // namespace HBPlugin

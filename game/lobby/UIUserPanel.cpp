@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -94,7 +93,6 @@ void UIUserPanel::OnEndEditName(const std::string& Name) {
   user->Data.Name = Name;
   // Saved now: a name kept only until some later save would be lost by quitting first.
   user->Save();
-  if (!engine::Prefs::Save()) engine::Log::Error("UIUserPanel: the preference store could not be saved", this);
 }
 
 void UIUserPanel::SetNotification(int CanUpgradeAmount) {

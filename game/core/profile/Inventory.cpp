@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "framework/lootbox/LootBoxController.h"
 #include "framework/persistence/Persistence.h"
 #include "game/core/app/QVGameInstance.h"
@@ -138,7 +137,6 @@ bool Inventory::PayItem(const HBPlugin::Item& Cost, HBPlugin::Item& Remained) {
   if (!AllItems.Remove(Cost, Remained, true, false)) return false;
   // Spending alone used to wait for the next addition to be saved, so a crash gave it back.
   Save();
-  engine::Prefs::Save();
   return true;
 }
 
@@ -203,7 +201,6 @@ bool Inventory::UpgradeMechPart(Davud::FMechPart* Part, const HBPlugin::Item* Pa
   entry->MaxAmount = HBPlugin::SaturatingAdd(entry->MaxAmount, 1);
   Part->Lvl = entry->MaxAmount;
   Save();
-  engine::Prefs::Save();
   QVGameInstance::SendUpgradeAnalytics(bForAd ? std::string("ad") : cost.UID);
   return true;
 }

@@ -219,7 +219,6 @@ void User::CombatEnd_UpdateStats(const CombatResult& Result) {
     QVGameInstance::Save();
   } else {
     Save();
-    engine::Prefs::Save();
   }
 }
 

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,12 +24,6 @@ namespace {
 using EState = HBPlugin::FTask::EState;
 
 HBPlugin::ATaskMaster* Master() { return QVGameInstance::Exist() ? QVGameInstance::I()->TMaster.Get() : nullptr; }
-
-/// The master writes its record; the store is written through here so a claim or a replacement
-/// survives a crash right after it.
-void FlushPrefs() {
-  if (!engine::Prefs::Save()) engine::Log::Error("UITaskView: the preference store could not be saved");
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -126,7 +118,6 @@ void UITaskView::OnCollectClick() {
   HBPlugin::ATaskMaster* master = Master();
   if (master == nullptr || !CanClaim()) return;
   if (!master->ClaimReward(Task.Index)) return;
-  FlushPrefs();
   if (const HBPlugin::FTask* claimed = master->FindTask(Task.Index)) Task = *claimed;
   SetState();
   if (OnClaimCallback) OnClaimCallback(this);
@@ -160,7 +151,6 @@ void UITaskView::OnRefreshFinished(bool bSuccess) {
     return;
   }
   std::optional<HBPlugin::FTask> fresh = master->ReplaceTask(Task.Index);
-  FlushPrefs();
   if (!fresh) {
     if (engine::GameObject* go = AdButtonGO.Get()) go->SetActive(true);
     return;

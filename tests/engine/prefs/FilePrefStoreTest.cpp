@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -407,8 +408,112 @@ TEST_F(FilePrefStoreTest, TheSaveHookSeesEachSaveBeforeAndAfterItsRename) {
   });
   store->SetInt("Lang", 1);
   ASSERT_TRUE(store->Save());
+  store->SetInt("Lang", 2);
   ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->Save());  // nothing changed: no write, so the hook is not called
   EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, false}, {1, true}, {2, false}, {2, true}}));
+}
+
+// One shape of change made to a store holding Lang = 1 and Name = "old" (WriteOldFile).
+struct ChangeCase {
+  const char* Name;
+  std::function<void(FilePrefStore&)> Change;
+  /// Whether the change is a real one, so that the first save after it writes the file.
+  bool Writes;
+};
+
+// Every change reaches the file with the first save after it, a second save writes nothing more,
+// and the next start reads exactly what the store held.
+TEST_F(FilePrefStoreTest, AChangeIsWrittenOnceHoweverOftenItIsSaved) {
+  const ChangeCase cases[] = {
+      {"new int", [](FilePrefStore& s) { s.SetInt("Coins", 5); }, true},
+      {"changed int", [](FilePrefStore& s) { s.SetInt("Lang", 2); }, true},
+      {"same int", [](FilePrefStore& s) { s.SetInt("Lang", 1); }, false},
+      {"new float", [](FilePrefStore& s) { s.SetFloat("Music", 0.5f); }, true},
+      {"negative zero over zero", [](FilePrefStore& s) { s.SetFloat("Zero", -0.0f); }, true},
+      {"changed text", [](FilePrefStore& s) { s.SetString("Name", "new"); }, true},
+      {"same text", [](FilePrefStore& s) { s.SetString("Name", "old"); }, false},
+      {"same digits as another type", [](FilePrefStore& s) { s.SetString("Lang", "1"); }, true},
+      {"deleted key", [](FilePrefStore& s) { s.DeleteKey("Name"); }, true},
+      {"deleting an absent key", [](FilePrefStore& s) { s.DeleteKey("Absent"); }, false},
+      {"everything deleted", [](FilePrefStore& s) { s.DeleteAll(); }, true},
+      {"changed and changed back", [](FilePrefStore& s) { s.SetInt("Lang", 7); s.SetInt("Lang", 1); }, true},
+      {"nothing", [](FilePrefStore&) {}, false},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(File());
+    WriteOldFile();
+    {
+      auto zero = Open();
+      zero->SetFloat("Zero", 0.0f);
+      ASSERT_TRUE(zero->Save());
+    }
+    auto store = Open();
+    int writes = 0;
+    store->SetSaveHook([&](int, FilePrefStore::SavePoint point) {
+      if (point == FilePrefStore::SavePoint::Renamed) ++writes;
+    });
+    c.Change(*store);
+    EXPECT_EQ(store->HasUnsavedChanges(), c.Writes);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(writes, c.Writes ? 1 : 0);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    const auto restarted = Open();
+    EXPECT_EQ(restarted->LoadStatus(), PrefLoadStatus::Loaded);
+    EXPECT_EQ(restarted->Values(), store->Values());
+  }
+}
+
+// A save that fails leaves its change unsaved: the next save writes it, even with no new change.
+TEST_F(FilePrefStoreTest, AFailedSaveIsRetriedByTheNextSaveWithoutANewChange) {
+  using Stage = FilePrefStore::SaveFault::Stage;
+  for (const auto& [stage, name] : {std::pair{Stage::Crash, "crash"}, std::pair{Stage::Write, "writing"},
+                                    std::pair{Stage::Sync, "flushing"}, std::pair{Stage::Rename, "renaming"}}) {
+    SCOPED_TRACE(name);
+    fs::remove(File());
+    WriteOldFile();
+    auto store = Open();
+    store->SetInt("Lang", 9);
+    store->SetSaveFaultForTest({stage, 3});
+    ASSERT_FALSE(store->Save());
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(Open()->GetInt("Lang"), 1) << "the failed save left the old file";
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(Open()->GetInt("Lang"), 9);
+  }
+}
+
+// A fault set for a save that has nothing to write waits for the save that does write.
+TEST_F(FilePrefStoreTest, ASaveWithNothingToWriteLeavesAPendingFaultForTheNextWrite) {
+  WriteOldFile();
+  auto store = Open();
+  store->SetSaveFaultForTest({FilePrefStore::SaveFault::Stage::Write, 0});
+  EXPECT_TRUE(store->Save());
+  store->SetInt("Lang", 2);
+  EXPECT_FALSE(store->Save());
+  EXPECT_TRUE(store->Save());
+  EXPECT_EQ(Open()->GetInt("Lang"), 2);
+}
+
+// A file whose bad entries the load dropped is rewritten by the next save even without a change,
+// so the next start loads it whole instead of meeting (and copying aside) the damage again.
+TEST_F(FilePrefStoreTest, AFileWithBadEntriesIsRewrittenByTheNextSaveWithoutAChange) {
+  WriteFileText(File(), R"({"version":1,"values":{"Good":{"t":"i","v":7},"Bad":{"t":"x","v":1}}})");
+  {
+    auto store = Open();
+    ASSERT_EQ(store->LoadStatus(), PrefLoadStatus::PartlyDamaged);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    ASSERT_TRUE(store->Save());
+  }
+  reports_.clear();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->LoadStatus(), PrefLoadStatus::Loaded);
+  EXPECT_EQ(reopened->Keys(), std::vector<std::string>{"Good"});
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_FALSE(fs::exists(Aside(2)));
 }
 
 }  // namespace

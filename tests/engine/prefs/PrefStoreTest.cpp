@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,37 @@ TEST(PrefStoreTest, UnsavedChangesAreTrackedUntilASaveSucceeds) {
   EXPECT_FALSE(store.HasUnsavedChanges());
   store.DeleteKey("a");
   EXPECT_TRUE(store.HasUnsavedChanges());
+}
+
+// Writing what a key already holds is no change, and a save with no change writes nothing: the
+// memory store counts writes the way the file store makes them.
+TEST(PrefStoreTest, RewritingTheHeldValueIsNoChangeAndSavesNothing) {
+  MemoryPrefStore store;
+  store.SetInt("i", 1);
+  store.SetFloat("f", 0.5f);
+  store.SetString("s", "x");
+  ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(store.SaveCount(), 1);
+  store.SetInt("i", 1);
+  store.SetFloat("f", 0.5f);
+  store.SetString("s", "x");
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(store.SaveCount(), 1);
+  // Another type, or another bit pattern of the same number, is a change.
+  store.SetFloat("i", 1.0f);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  ASSERT_TRUE(store.Save());
+  store.SetFloat("f", -0.0f);
+  store.SetFloat("z", 0.0f);
+  ASSERT_TRUE(store.Save());
+  store.SetFloat("z", -0.0f);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(store.SaveCount(), 4);
+  EXPECT_EQ(store.Restarted()->TypeOf("i"), PrefType::Float);
+  EXPECT_TRUE(std::signbit(store.Restarted()->GetFloat("z")));
 }
 
 // Only what a successful Save wrote comes back after a simulated restart.

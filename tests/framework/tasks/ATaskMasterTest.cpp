@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/MemoryPrefStore.h"
@@ -325,6 +326,73 @@ TEST_F(ATaskMasterRunningTest, ProgressIsCountedRaisedAndSavedAtOnce) {
 
   ATaskMaster& restarted = Start();
   EXPECT_EQ(restarted.ActiveTasks.size(), 1u) << "after a restart a complete task gets no implementation";
+}
+
+// A battle raises progress in bursts (each hit, each kill). However many events a frame raises,
+// in whichever part of it, the store is written once, when the frame's updates are over, and a
+// restart after that frame finds all of it.
+TEST_F(ATaskMasterRunningTest, ProgressDuringAFrameIsWrittenOnceWhenTheFrameEnds) {
+  auto store = std::dynamic_pointer_cast<engine::MemoryPrefStore>(engine::Prefs::Get());
+  ASSERT_NE(store, nullptr);
+  const std::pair<const char*, engine::FramePhase> phases[] = {{"input", engine::FramePhase::Input},
+                                                               {"trigger pass", engine::FramePhase::Physics},
+                                                               {"tweens", engine::FramePhase::Tweens}};
+  for (const auto& [name, phase] : phases) {
+    SCOPED_TRACE(name);
+    const int before = store->SaveCount();
+    const int32_t amountBefore = TaskAt(1).Progress->Amount;
+    bool ran = false;
+    const int burst = tw.World().AddSystem(phase, [&] {
+      for (int i = 0; i < 5; ++i) Happened().Raise("B", 1);
+      EXPECT_EQ(TaskAt(1).Progress->Amount, amountBefore + 5) << "counted at once";
+      EXPECT_TRUE(master->HasProgressToSave());
+      EXPECT_EQ(store->SaveCount(), before) << "nothing written in the middle of the frame";
+      ran = true;
+    });
+    tw.Step();
+    tw.World().RemoveSystem(burst);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(store->SaveCount(), before + 1);
+    EXPECT_FALSE(master->HasProgressToSave());
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    {
+      // What a process killed between this frame and the next leaves.
+      engine::ScopedPrefs restarted(store->Restarted());
+      ASSERT_TRUE(Stored().has_value());
+      EXPECT_EQ(Stored()->Data[1].Progress->Amount, amountBefore + 5);
+    }
+    tw.Step();
+    EXPECT_EQ(store->SaveCount(), before + 1) << "a frame without progress writes nothing";
+  }
+}
+
+// Whatever writes the record during the frame takes the waiting progress with it; a master
+// destroyed during the frame writes what waits before it goes.
+TEST_F(ATaskMasterRunningTest, WaitingProgressIsWrittenByAnEarlierSaveOrTheMastersEnd) {
+  auto store = std::dynamic_pointer_cast<engine::MemoryPrefStore>(engine::Prefs::Get());
+  ASSERT_NE(store, nullptr);
+  int before = store->SaveCount();
+  int saving = tw.World().AddSystem(engine::FramePhase::Physics, [&] {
+    Happened().Raise("B", 2);
+    master->Save();
+    EXPECT_FALSE(master->HasProgressToSave());
+  });
+  tw.Step();
+  tw.World().RemoveSystem(saving);
+  EXPECT_EQ(store->SaveCount(), before + 1) << "the frame's end finds nothing left to write";
+  EXPECT_EQ(Stored()->Data[1].Progress->Amount, 2);
+
+  before = store->SaveCount();
+  saving = tw.World().AddSystem(engine::FramePhase::Input, [&] {
+    Happened().Raise("B", 3);
+    engine::Destroy(object);
+  });
+  tw.Step();
+  tw.World().RemoveSystem(saving);
+  object = nullptr;
+  EXPECT_EQ(store->SaveCount(), before + 1);
+  EXPECT_EQ(Stored()->Data[1].Progress->Amount, 5);
+  tw.Step();  // the master's end-of-frame system went with it
 }
 
 TEST_F(ATaskMasterRunningTest, ClaimingPaysIntoTheRoadOnlyForACompleteTask) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/prefs/Prefs.h"
 #include "game/core/profile/ProfileTestSupport.h"
 
 namespace {
@@ -36,10 +37,14 @@ class InventoryTest : public qvtest::GameFixture {
 TEST_F(InventoryTest, LootBoxWithEverySlotFullIsNotKeptButStillSaves) {
   for (int i = 0; i < 3; ++i) Inv().Add(Item("LootBox", "CommonBox", 1, 0), false);
   Item extra("LootBox", "CommonBox", 1, 0);
+  // The refused box changes no record, and a save with no change writes nothing: a value left
+  // unsaved shows whether the refusal still saves the store.
+  engine::Prefs::SetInt("UnsavedBeforeTheBox", 1);
   const int before = Saves();
   Inv().Add(extra, false);
   EXPECT_EQ(extra.MaxAmount, -1);
   EXPECT_GT(Saves(), before);
+  EXPECT_FALSE(tw_.Prefs().HasUnsavedChanges());
   EXPECT_EQ(Inv().AllItems.Get("LootBox"), nullptr);
 }
 

@@ -2,8 +2,8 @@
 """Makes the game's simple icons: 64 x 64 RGBA PNG pictures of the loot boxes (a chest in the
 box's colour), the resources (a coin, a gem, a star, a check mark), the leagues (a shield with
 one pip per league) and the skills (a round badge in the colour of the skill's kind with a glyph
-for what it does, one for every "Sprite" of the skill catalogue), drawn with smooth edges on a
-clear background.
+for what it does, one for every "Sprite" of the skill catalogue) and the battle screen's round controls (a disc,
+a ring, a crosshair) and the end screen's achievement badges (a medal with a pip per kill), drawn with smooth edges on a clear background.
 
     tools/make_icons.py [assets]
 
@@ -257,6 +257,55 @@ def skill_sprites(root):
 
 SKILL_ICON_FOLDER = "Assets/QV/Art/SkillIcons"
 
+
+# The battle screen's round controls, white so the HUD tints them.
+def disc(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    return rgba((1.0, 1.0, 1.0)) if r <= 0.48 else None
+
+
+def ring(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r > 0.48:
+        return None
+    return rgba((1.0, 1.0, 1.0), 1.0 if r > 0.42 else 0.35)
+
+
+def crosshair(x, y):
+    r = math.hypot(x - 0.5, y - 0.5)
+    if 0.3 < r < 0.38:
+        return rgba((1.0, 1.0, 1.0))
+    if (abs(x - 0.5) < 0.04 and 0.12 < abs(y - 0.5) < 0.46) or (abs(y - 0.5) < 0.04 and 0.12 < abs(x - 0.5) < 0.46):
+        return rgba((1.0, 1.0, 1.0))
+    return None
+
+
+def badge(color, pips):
+    """The end screen's achievement badge: a medal in the badge's colour with one pip per kill."""
+    body, rim = hexcolor(color), hexcolor(color, 0.6)
+
+    def shade(x, y):
+        if y > 0.62 and (abs(x - 0.36) < 0.08 or abs(x - 0.64) < 0.08) and y < 0.94:
+            return rgba(hexcolor("c03030"))  # the ribbon's tails
+        r = math.hypot(x - 0.5, y - 0.42)
+        if r > 0.34:
+            return None
+        for p in range(pips):
+            px = 0.5 + (p - (pips - 1) / 2) * 0.12
+            if math.hypot(x - px, y - 0.42) < 0.045:
+                return rgba(hexcolor("ffffff"))
+        return rgba(rim if r > 0.29 else body)
+
+    return shade
+
+
+# The achievements a battle gives (CombatStatistics): first blood and the kill streaks.
+BADGES = {"FirstBlood": ("d04040", 1), "Doublekill": ("e0a020", 2), "Triplekill": ("e07020", 3),
+          "Multikill": ("b040d0", 4), "Unstoppable": ("3080e0", 5)}
+
+HUD = {"Disc": disc, "Ring": ring, "Crosshair": crosshair}
+HUD_FOLDER = "UI/Combat"
+
 BOXES = {"CommonBox": "8a9bb0", "RareBox": "3f7fe0", "EpicBox": "9a4fd8", "LegendaryBox": "f0a020", "SUPPLY_Box": "6f9a3a"}
 RESOURCES = {"SOFT": coin, "HARD": gem, "RATING": star, "TASK_POINTS": check}
 LEAGUES = ["b07040", "b8c0c8", "f0c040", "60d0c8", "a070f0"]
@@ -272,6 +321,10 @@ def main():
         out[f"ShopResources/{uid}_1.png"] = shade
     for i, color in enumerate(LEAGUES, start=1):
         out[f"Leagues/League_{i}.png"] = shield(color, i)
+    for uid, (color, pips) in BADGES.items():
+        out[f"Badges/{uid}.png"] = badge(color, pips)
+    for name, shade in HUD.items():
+        out[f"{HUD_FOLDER}/{name}.png"] = shade
     for sprite, kind in skill_sprites(root):
         out[f"{SKILL_ICON_FOLDER}/{sprite}.png"] = skill_icon(sprite, kind)
     for name, shade in out.items():

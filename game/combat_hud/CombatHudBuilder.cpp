@@ -87,6 +87,20 @@ engine::Slider* Bar(const std::string& name, engine::GameObject* parent, glm::ve
   return slider;
 }
 
+/// The round controls' pictures (tools/make_icons.py), tinted by the image's colour. Loaded
+/// later; a picture that does not load leaves the plain rectangle.
+constexpr const char* kHudSprites = "UI/Combat";
+
+void UseSprite(engine::Image* image, const char* name) {
+  const engine::Ref<engine::Image> ref(image);
+  Assets::LoadSpriteByName(
+      kHudSprites, name,
+      [ref](std::shared_ptr<const engine::Sprite> sprite) {
+        if (engine::Image* target = ref.Get(); target != nullptr && sprite) target->SetSprite(std::move(sprite));
+      },
+      image);
+}
+
 void Place(engine::GameObject* object, glm::vec2 anchor, glm::vec2 size, glm::vec2 at = {0.0f, 0.0f}) {
   engine::RectTransform& rect = engine::RectTransform::Of(*object);
   rect.SetAnchors(anchor, anchor);
@@ -101,15 +115,20 @@ UIFireButton* FireButton(int index, engine::GameObject* parent, glm::vec2 anchor
   bg->SetType(engine::Image::Type::Filled);
   bg->SetFillMethod(engine::Image::FillMethod::Radial360);
   bg->SetFillAmount(1.0f);
+  bg->SetColor({0.95f, 0.45f, 0.25f, 0.85f});
+  UseSprite(bg, "Disc");
   auto* button = object->AddComponent<UIFireButton>();
   button->ButtonIndex = index;
   object->AddComponent<UIFireButtonControl>()->Attach(button);
   button->BGImage = R(bg);
   engine::Image* reloading =
-      FilledPicture("Reloading", object, {0, 0}, {1, 1}, engine::Image::FillMethod::Radial360, {1, 1, 1, 0.5f});
+      FilledPicture("Reloading", object, {0, 0}, {1, 1}, engine::Image::FillMethod::Radial360, {1, 1, 1, 0.35f});
+  UseSprite(reloading, "Disc");
   reloading->Owner().SetActive(false);
   button->ReloadingImage = R(reloading);
-  button->AimImage = R(&Picture("Aim", object, {0.3f, 0.3f}, {0.7f, 0.7f})->Owner());
+  engine::Image* aim = Picture("Aim", object, {0.25f, 0.25f}, {0.75f, 0.75f});
+  UseSprite(aim, "Crosshair");
+  button->AimImage = R(&aim->Owner());
   return button;
 }
 
@@ -135,7 +154,8 @@ UIActiveSkillButton* SkillButton(int index, engine::GameObject* parent) {
 UISkillButton* Card(int index, engine::GameObject* parent) {
   engine::GameObject* object = W::Element("Card" + std::to_string(index), parent, {0, 0}, {0, 0});
   const float x = (static_cast<float>(index) - 1.0f) * 420.0f;
-  Place(object, {0.5f, 0.5f}, {380.0f, 520.0f}, {x, 0.0f});
+  // Low enough that the row's slide of 600 down takes the whole card off the screen.
+  Place(object, {0.5f, 0.3f}, {380.0f, 520.0f}, {x, 0.0f});
   auto* card = object->AddComponent<UISkillButton>();
   engine::GameObject* face = W::Element("Face", object, {0, 0}, {1, 1});
   card->TweenedTransform = R(face);
@@ -173,10 +193,13 @@ UIJoystick* Joystick(engine::GameObject* parent) {
   engine::RectTransform::Of(*pad).SetLayout({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, 240.0f},
                                             {200.0f, 150.0f});
   engine::Image* bg = pad->AddComponent<engine::Image>();
-  bg->SetColor({0.1f, 0.12f, 0.18f, 0.4f});
+  bg->SetColor({0.85f, 0.9f, 1.0f, 0.45f});
   bg->SetRaycastTarget(true);
-  engine::GameObject* knob = &Picture("Knob", pad, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.85f, 0.88f, 0.95f, 0.7f})->Owner();
-  engine::RectTransform::Of(*knob).SetSizeDelta({90.0f, 90.0f});
+  UseSprite(bg, "Ring");
+  engine::Image* knobImage = Picture("Knob", pad, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.9f, 0.92f, 1.0f, 0.8f});
+  UseSprite(knobImage, "Disc");
+  engine::GameObject* knob = &knobImage->Owner();
+  engine::RectTransform::Of(*knob).SetSizeDelta({100.0f, 100.0f});
   auto* stick = pad->AddComponent<engine::OnScreenJoystick>();
   stick->SetHandle(&engine::RectTransform::Of(*knob));
   auto* control = pad->AddComponent<UIJoystick>();
@@ -193,10 +216,25 @@ engine::Template CombatHudBuilder::FeedEntryTemplate() {
                             layout->SetSpacing(8.0f);
                             auto* entry = root.AddComponent<UICombatEventEntry>();
                             entry->Rect = R(&engine::RectTransform::Of(root));
-                            entry->KillerLabel = R(W::Label("Killer", &root, {0, 0}, {0, 1}));
-                            entry->By = R(&W::Label("By", &root, {0, 0}, {0, 1}, "SID_BY")->Owner());
-                            entry->DeadImage = R(&Picture("Skull", &root, {0, 0}, {0, 1})->Owner());
-                            entry->DeadLabel = R(W::Label("Dead", &root, {0, 0}, {0, 1}));
+                            // The row keeps each part's own size (it places them from its top
+                            // left): names, the word, the skull, all of the row's height.
+                            const auto width = [](engine::Component* part, float w) {
+                              engine::RectTransform& rect = engine::RectTransform::Of(part->Owner());
+                              rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+                              rect.SetSizeDelta({w, 48.0f});
+                            };
+                            engine::Text* killer = W::Label("Killer", &root, {0, 0}, {0, 1});
+                            width(killer, 200.0f);
+                            entry->KillerLabel = R(killer);
+                            engine::Text* by = W::Label("By", &root, {0, 0}, {0, 1}, "SID_BY");
+                            width(by, 60.0f);
+                            entry->By = R(&by->Owner());
+                            engine::Image* skull = Picture("Skull", &root, {0, 0}, {0, 1}, {0.9f, 0.9f, 0.9f, 1.0f});
+                            width(skull, 28.0f);
+                            entry->DeadImage = R(&skull->Owner());
+                            engine::Text* dead = W::Label("Dead", &root, {0, 0}, {0, 1});
+                            width(dead, 200.0f);
+                            entry->DeadLabel = R(dead);
                             entry->Colors = {{1.0f, 0.55f, 0.45f, 1.0f}, {0.85f, 0.85f, 0.85f, 1.0f},
                                              {0.4f, 0.8f, 1.0f, 1.0f}};
                           }};
@@ -240,8 +278,12 @@ CombatHud* CombatHudBuilder::Build() {
   engine::GameObject* fight = W::Element("InCombat", root, {0, 0}, {1, 1});
   ui->InCombatUI = R(fight);
   ui->TimerText = R(W::Label("Clock", fight, {0.45f, 0.92f}, {0.55f, 0.99f}));
-  ui->KillsStatLabel = R(W::Label("Kills", fight, {0.85f, 0.92f}, {0.92f, 0.99f}));
-  ui->LeftStatLabel = R(W::Label("Left", fight, {0.92f, 0.92f}, {0.99f, 0.99f}));
+  // The counters sit left of the menu button, each under its caption.
+  ui->KillsStatLabel = R(W::Label("Kills", fight, {0.74f, 0.92f}, {0.82f, 0.97f}));
+  ui->KillsStatLabel->SetText("0");
+  W::Label("KillsCaption", fight, {0.74f, 0.88f}, {0.82f, 0.92f}, "SID_KILLS");
+  ui->LeftStatLabel = R(W::Label("Left", fight, {0.83f, 0.92f}, {0.91f, 0.97f}));
+  W::Label("LeftCaption", fight, {0.83f, 0.88f}, {0.91f, 0.92f}, "SID_ALIVE");
   engine::GameObject* danger = &W::Label("DangerZone", fight, {0.35f, 0.75f}, {0.65f, 0.85f}, "SID_DANGER_ZONE")->Owner();
   danger->SetActive(false);
   ui->DangerZoneAlert = R(danger);
@@ -271,6 +313,7 @@ CombatHud* CombatHudBuilder::Build() {
   engine::GameObject* autoFire = W::Element("AutoFire", controls, {0.93f, 0.42f}, {0.98f, 0.5f});
   auto* toggle = autoFire->AddComponent<UIAutoFireToggle>();
   toggle->ButtonImage = R(autoFire->AddComponent<engine::Image>());
+  W::Label("Label", autoFire, {0, 0}, {1, 1}, "SID_AUTO_FIRE");
   autoFire->AddComponent<UIAutoFireControl>()->Attach(toggle);
   Joystick(controls);
 
@@ -293,7 +336,7 @@ CombatHud* CombatHudBuilder::Build() {
   chooserRect.SetAnchoredPosition({0.0f, UISkillSelect::kHiddenY});
   auto* chooserGroup = chooserObject->AddComponent<engine::CanvasGroup>();
   chooserGroup->SetInteractable(false);
-  engine::Text* remained = W::Label("Remained", chooserObject, {0.35f, 0.78f}, {0.65f, 0.85f});
+  engine::Text* remained = W::Label("Remained", chooserObject, {0.35f, 0.55f}, {0.65f, 0.6f});
   remained->Owner().SetActive(false);
   engine::GameObject* cards = W::Element("Cards", chooserObject, {0, 0}, {1, 1});
   for (int i = 0; i < kCards; ++i) Card(i, cards);

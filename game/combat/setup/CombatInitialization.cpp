@@ -5,6 +5,8 @@
 // and then moved under its pawn, because the pawn's hit points come from the built mech's stats.
 
 #include <cmath>
+
+#include <glm/trigonometric.hpp>
 #include <optional>
 #include <utility>
 
@@ -17,6 +19,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
 #include "framework/pool/TheObjectPool.h"
 #include "framework/progress/ProgressConfigSO.h"
@@ -222,13 +226,39 @@ engine::Routine CombatInitialization::ParticipantRoutine(const FCombatPlayer& Pl
 
   if (bHuman) {
     pawn->Owner().SetTag("Player");
-    for (engine::VirtualCamera* cam : {StartVCam.Get(), MainVCam.Get()}) {
-      if (cam == nullptr) continue;
-      cam->Follow = &pawn->Owner();
-      cam->LookAt = &pawn->Owner();
-    }
+    FrameHumanPawn(pawn->Owner());
   }
   Out.push_back(controller);
+}
+
+glm::vec3 CombatInitialization::ViewOffset(float Distance) {
+  // The field lies in the x-y plane and the camera looks along +z; tilting about x puts it on the
+  // field's -y side, looking up the field.
+  const float tilt = glm::radians(kBattleViewTilt);
+  return glm::vec3(0.0f, -std::sin(tilt), -std::cos(tilt)) * Distance;
+}
+
+void CombatInitialization::FrameHumanPawn(engine::GameObject& Pawn) {
+  const struct {
+    engine::VirtualCamera* Cam;
+    float Distance;
+  } views[] = {{StartVCam.Get(), kBattleViewDistance * kStartViewFactor}, {MainVCam.Get(), kBattleViewDistance}};
+  for (const auto& view : views) {
+    if (view.Cam == nullptr) continue;
+    view.Cam->Follow = &Pawn;
+    view.Cam->LookAt = &Pawn;
+    view.Cam->FollowOffset = ViewOffset(view.Distance);
+    view.Cam->Lens.NearClipPlane = 1.0f;
+    view.Cam->Lens.FarClipPlane = view.Distance * 3.0f;
+  }
+  if (engine::VirtualCamera* start = StartVCam.Get()) {
+    if (const engine::VirtualCamera* main = MainVCam.Get()) start->Lens.FieldOfView = main->Lens.FieldOfView;
+  }
+  engine::Camera* camera = engine::Camera::Main();
+  if (camera == nullptr) return;
+  // The views' field of view (and the range effects that widen it) means a perspective camera.
+  camera->SetOrthographic(false);
+  if (camera->Owner().GetComponent<engine::CameraBrain>() == nullptr) camera->Owner().AddComponent<engine::CameraBrain>();
 }
 
 engine::Routine CombatInitialization::SkinRoutine(std::string SkinUID, bool bLow) {

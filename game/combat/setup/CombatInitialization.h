@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -46,6 +48,16 @@ class CombatInitialization : public engine::Component {
   static constexpr const char* kAIAgentAddress = "Assets/QV/Prefabs/Combat/BP_AIAgent.prefab";
   static constexpr const char* kSkinsRoot = "Assets/QV/DAVUD/ART/DavudSkins/";
   static constexpr const char* kNoSpawnPoints = "The arena has no spawn points: the battle cannot be set up";
+  /// The battle view: this far from the player's pawn (world units), tilted back this many degrees
+  /// from straight down so the mechs show their height, through the main view's field of view (20).
+  /// The pawn stays at the centre of the screen and about 30 units of ground show from top to
+  /// bottom, so opponents in the longest gun's range are on screen.
+  static constexpr float kBattleViewDistance = 85.0f;
+  static constexpr float kBattleViewTilt = 25.0f;
+  /// The start view looks at the pawn from this many times farther; the rig blends in at completion.
+  static constexpr float kStartViewFactor = 2.0f;
+  /// The offset of a view this far from its pawn at the battle view's tilt.
+  static glm::vec3 ViewOffset(float Distance);
 
   /// Raised once, with the controllers in creation order (the human player's first).
   engine::Event<const std::vector<CombatPawnController*>&> EventOnInitComplete;
@@ -75,6 +87,9 @@ class CombatInitialization : public engine::Component {
 
   /// Records the start time and starts the set-up routine.
   void InitializePlease(CombatStartData StartData);
+  /// Points both views at the human player's pawn and gives the main camera the rig that shows
+  /// them (a perspective camera driven by a camera brain).
+  void FrameHumanPawn(engine::GameObject& Pawn);
   bool IsRunning() const { return bRunning_; }
   bool IsComplete() const { return bComplete_; }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,13 +100,23 @@ TEST(HudBattleTest, AKillShowsInTheFeedItsLevelUpIsChosenByATapAndOverlaysFollow
 
   // The feed and the corner.
   const QV::UICombatEventEntry* line = nullptr;
+  std::string linePath;
   engine::GameObject* feed = rig.Driver.Find(HudPath("InCombat/Feed"));
+  std::map<std::string, int> seen;
   for (size_t i = 0; i < feed->ChildCount(); ++i) {
-    if (feed->Child(i)->ActiveSelf()) line = feed->Child(i)->GetComponent<QV::UICombatEventEntry>();
+    const std::string name = feed->Child(i)->Name();
+    const int index = seen[name]++;
+    if (!feed->Child(i)->ActiveSelf()) continue;
+    line = feed->Child(i)->GetComponent<QV::UICombatEventEntry>();
+    linePath = HudPath("InCombat/Feed/" + name + "[" + std::to_string(index) + "]");
   }
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->KillerLabel->GetText(), "Hero");
   EXPECT_EQ(line->DeadLabel->GetText(), "Pawn1");
+  // Drawn where a player sees them, side by side.
+  EXPECT_TRUE(rig.Driver.IsVisible(linePath + "/Killer"));
+  EXPECT_TRUE(rig.Driver.IsVisible(linePath + "/Dead"));
+  EXPECT_LT(rig.Driver.CenterOf(linePath + "/Killer").x, rig.Driver.CenterOf(linePath + "/Dead").x);
   EXPECT_EQ(rig.Driver.Label(HudPath("InCombat/Kills")), "1");
   EXPECT_EQ(rig.Driver.Label(HudPath("InCombat/Left")), "1");
   EXPECT_FALSE(rig.Driver.Find(HudPath("PawnOverlays/Overlay_1"))->ActiveSelf()) << "the dead dummy's overlay";

@@ -163,9 +163,15 @@ TEST(HudControlsTest, AnOfferFromTheControllerIsChosenByATapAndTheActiveSkillGet
     if (button && button->bInitialized) ++buttons;
   }
   EXPECT_EQ(buttons, 1);
+  rig.tw.AdvanceSeconds(0.6);
+  for (int i = 0; i < QV::CombatHudBuilder::kCards; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(rig.Driver.IsVisible(HudPath("SkillSelect/Cards/Card" + std::to_string(i) + "/Face")))
+        << "the row slid out takes every card off the screen";
+  }
 
   // Its bar button uses it through the controller once it is ready.
-  rig.tw.AdvanceSeconds(dash->Cooldown + 0.5);
+  rig.tw.AdvanceSeconds(dash->Cooldown);
   ASSERT_TRUE(rig.Player->IsActiveSkillReadyToUse("DASH"));
   ASSERT_TRUE(rig.Driver.Press(HudPath("InCombat/Overlay/Skills/Skill0")));
   EXPECT_FALSE(rig.Player->IsActiveSkillReadyToUse("DASH")) << "the tap used it and it cools down";

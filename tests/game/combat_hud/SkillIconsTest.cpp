@@ -1,5 +1,6 @@
-// The shipped skill icons: every skill of the catalogue names a sprite that loads from the skill
-// icon folder, and an active skill given to the HUD's bar shows its button with that picture.
+// The shipped battle icons: every skill of the catalogue names a sprite that loads from the skill
+// icon folder, every achievement of a battle has its badge, and an active skill given to the
+// HUD's bar shows its button with its picture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "game/combat/state/CombatStatistics.h"
 #include "game/combat_hud/UIActiveSkillButton.h"
 #include "game/combat_hud/UIActiveSkills.h"
 #include "game/core/catalog/FSkill.h"
@@ -47,6 +49,24 @@ TEST(SkillIconsTest, EverySkillOfTheCatalogueHasAnIconThatLoads) {
     ASSERT_NE(got, nullptr) << QV::Assets::SpriteAddress(QV::UIActiveSkillButton::kIconFolder, name);
     EXPECT_EQ(got->Width, 64);
     EXPECT_EQ(got->Height, 64);
+  }
+}
+
+TEST(SkillIconsTest, EveryAchievementABattleGivesHasABadgeThatLoads) {
+  qvtest::TestWorld tw;
+  engine::AssetRegistry::Of(tw.World()).SetRoot(QV_SOURCE_ASSETS_DIR);
+  // First blood and the kill streaks of two to five (the statistics' achievement names).
+  for (const char* name : {QV::CombatStatistics::kFirstBlood, "Doublekill", "Triplekill", "Multikill", "Unstoppable"}) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<const engine::Sprite> got;
+    bool called = false;
+    QV::Assets::LoadSpriteByName("Badges", name, [&](std::shared_ptr<const engine::Sprite> sprite) {
+      called = true;
+      got = std::move(sprite);
+    });
+    for (int i = 0; i < 5 && !called; ++i) tw.Step();
+    ASSERT_TRUE(called);
+    EXPECT_NE(got, nullptr);
   }
 }
 

@@ -1,6 +1,6 @@
 // Battle set-up over the asset registry: the minimum hint time, the spawn points in turn, the
-// skin cache, participants whose templates fail, an arena without spawn points, and the guns'
-// damage multiplier.
+// skin cache, participants whose templates fail, an arena without spawn points, the guns'
+// damage multiplier, and the camera that follows the player's pawn.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/ai/AIAgent.h"
@@ -173,6 +175,63 @@ TEST_F(CombatInitializationTest, FiveParticipantsOnThreeSpawnPointsFromIndexTwoS
   EXPECT_EQ(init->StartVCam->Priority(), 0);
   EXPECT_EQ(init->MainVCam->Priority(), 100);
   EXPECT_EQ(init->MainVCam->Follow.Get(), &(*completed)[0]->Pawn()->Owner());
+}
+
+// ---- the battle camera
+
+TEST_F(CombatInitializationTest, TheCameraBlendsFromTheWideStartViewToTheBattleViewCentredOnThePlayersPawn) {
+  // The arena's overview camera, as a battle scene makes it.
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->SetTag(engine::Camera::kMainCameraTag);
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(30.0f);
+  QV::CombatEnvironment* env = MakeArena(3);
+  Start(env, 3);
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_TRUE(completed.has_value());
+  const QV::CombatPawn* hero = (*completed)[0]->Pawn();
+  ASSERT_NE(hero, nullptr);
+
+  EXPECT_FALSE(camera->Orthographic()) << "the views' field of view needs a perspective camera";
+  auto* brain = cameraObject->GetComponent<engine::CameraBrain>();
+  ASSERT_NE(brain, nullptr) << "the views drive the camera through a brain";
+  struct View {
+    const char* Label;
+    engine::VirtualCamera* Cam;
+    float Distance;
+  };
+  for (const View& view : {View{"start", init->StartVCam.Get(), CombatInitialization::kBattleViewDistance *
+                                                                   CombatInitialization::kStartViewFactor},
+                           View{"battle", init->MainVCam.Get(), CombatInitialization::kBattleViewDistance}}) {
+    SCOPED_TRACE(view.Label);
+    EXPECT_EQ(view.Cam->Follow.Get(), &hero->Owner());
+    EXPECT_EQ(view.Cam->LookAt.Get(), &hero->Owner());
+    EXPECT_NEAR(glm::length(view.Cam->FollowOffset), view.Distance, 1e-3f);
+    EXPECT_LT(view.Cam->FollowOffset.z, 0.0f) << "in front of the field, which the camera looks at along +z";
+    EXPECT_LT(view.Cam->FollowOffset.y, 0.0f) << "tilted back over the field's near side";
+    EXPECT_FLOAT_EQ(view.Cam->Lens.FieldOfView, 20.0f);
+    EXPECT_GT(view.Cam->Lens.FarClipPlane, view.Distance) << "the field is not clipped away";
+  }
+
+  // Once the blend is over the camera stands at the battle view, the pawn at the screen's centre,
+  // and about 30 units of ground show from top to bottom.
+  tw.AdvanceSeconds(static_cast<double>(brain->DefaultBlendTime()) + 0.5);
+  const glm::vec3 at = hero->GetTransform().Position();
+  const glm::vec3 seen = camera->WorldToViewportPoint(at);
+  EXPECT_NEAR(seen.x, 0.5f, 0.01f);
+  EXPECT_NEAR(seen.y, 0.5f, 0.01f);
+  EXPECT_NEAR(glm::distance(cameraObject->GetTransform().Position(), at), CombatInitialization::kBattleViewDistance,
+              0.05f);
+  EXPECT_FLOAT_EQ(camera->FieldOfView(), 20.0f);
+  const glm::vec3 top = camera->WorldToViewportPoint(at + glm::vec3(0.0f, 13.0f, 0.0f));
+  const glm::vec3 bottom = camera->WorldToViewportPoint(at - glm::vec3(0.0f, 13.0f, 0.0f));
+  EXPECT_GT(top.y, 0.85f) << "13 units up the field is near the top";
+  EXPECT_LT(top.y, 1.0f) << "but still on screen";
+  EXPECT_LT(bottom.y, 0.15f);
+  EXPECT_GT(bottom.y, 0.0f);
+  EXPECT_TRUE(camera->WorldToViewportPoint(at + glm::vec3(20.0f, 0.0f, 0.0f)).x < 1.0f)
+      << "20 units to the side is on a wide screen";
 }
 
 // ---- the skin cache

@@ -183,8 +183,9 @@ std::string UsageText() {
          "                  is idle, the Skirmish scene's bot"
          "  --leave-after S leave the battle through the settings exit after S battle seconds\n"
          "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n"
-         "  --simulate N    a balance run: N seeded quick matches back to back (seeds from --seed on),\n"
-         "                  then the win rate, mean duration, mean performance and a result hash\n";
+         "  --simulate N    a balance run: N seeded battles of --mode back to back (seeds from --seed on;\n"
+         "                  an arcade battle is one stage, the first or --stage), then the win rate,\n"
+         "                  mean duration, mean performance and a result hash\n";
 }
 
 }  // namespace qvapp

@@ -51,14 +51,16 @@ struct PlayerBotSettings {
   float SafeMargin = 3.0f;
   /// Another pawn's mine nearer than this pushes it away.
   float MineDistance = 3.0f;
-  /// With no enemy within its reach plus this, it collects pickups this near.
+  /// With no enemy on screen, or none within its range plus half this, it collects experience
+  /// (and heals, below `TopUpFraction`) this near.
   float ForageDistance = 20.0f;
   /// Moving less than `StuckDistance` in `StuckSeconds` while steering means something blocks
   /// the way: it turns its strafe round and sidesteps for `SidestepSeconds`.
   float StuckSeconds = 1.0f;
   float StuckDistance = 0.3f;
   float SidestepSeconds = 0.6f;
-  /// Skills are tapped only with an enemy this near (its reach counts as at least this).
+  /// Mines (and dashes, besides their other uses) wait for an enemy this near; skills for an enemy
+  /// in reach count this as the least reach.
   float SkillRange = 6.0f;
 };
 

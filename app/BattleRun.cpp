@@ -38,8 +38,6 @@ void MaskInstants(engine::Json& value) {
 
 // After the home request the lobby loads and saves; a few frames more let it settle.
 constexpr double kHomeSettleSeconds = 1.0;
-// Stages an arcade run plays at most (the first, the supply point, the next one).
-constexpr int kArcadeStages = 2;
 // Real seconds after the run's last result before an arcade run that has not gone home ends.
 constexpr double kArcadeSettleSeconds = 8.0;
 }  // namespace
@@ -72,7 +70,7 @@ void BattleRun::Begin() {
   QV::CombatGameMode::OnAnyCombatEnded = [this](const QV::CombatResult& Result) {
     ++stagesEnded_;
     // A won arcade stage with the next one to come: the run goes on through the supply point.
-    if (options_.Mode == "arcade" && Result.Result == QV::CombatResult::EResult::WIN && stagesEnded_ < kArcadeStages) {
+    if (options_.Mode == "arcade" && Result.Result == QV::CombatResult::EResult::WIN && stagesEnded_ < arcadeStages_) {
       if (QV::QVGameInstance::Exist() && QV::QVGameInstance::I()->Usr &&
           QV::QVGameInstance::I()->Usr->GetArcadeProgress() != nullptr &&
           QV::QVGameInstance::I()->Usr->GetArcadeProgress()->HasCombats()) {

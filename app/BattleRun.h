@@ -44,6 +44,9 @@ class BattleRun {
   /// Why the battle could not be held (empty while it could); whether the watchdog fired.
   const std::string& Failure() const { return failure_; }
   bool WatchdogFired() const { return bWatchdog_; }
+  /// How many arcade stages the run plays at most (two unless set: the first, the supply point and
+  /// the next); a balance run plays one.
+  void SetArcadeStages(int Stages) { arcadeStages_ = Stages; }
 
   /// The result line without its hash, as it is hashed.
   static std::string ResultText(const QV::CombatResult& Result, float Duration);
@@ -60,6 +63,7 @@ class BattleRun {
   double homeAt_ = -1.0;
   double resultAt_ = -1.0;
   int stagesEnded_ = 0;
+  int arcadeStages_ = 2;
 };
 
 }  // namespace qvapp

@@ -188,8 +188,9 @@ std::string UsageText() {
          "  --battle-timeout S  fail a battle run whose battle has not ended after S seconds (600)\n"
          "  --hud H         the battle screen: real (the HUD, tapped by path) or headless (stand-ins\n"
          "                  answering by --hud-policy); default real in a window, headless otherwise\n"
-         "  --simulate N    a balance run: N seeded quick matches back to back (seeds from --seed on),\n"
-         "                  then the win rate, mean duration, mean performance and a result hash\n";
+         "  --simulate N    a balance run: N seeded battles of --mode back to back (seeds from --seed on;\n"
+         "                  an arcade battle is one stage, the first or --stage), then the win rate,\n"
+         "                  mean duration, mean performance and a result hash\n";
 }
 
 }  // namespace qvapp

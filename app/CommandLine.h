@@ -39,7 +39,7 @@ struct Options {
   std::string HudPolicy = "decline";  // how the headless display answers the revive offer: decline, pay, ad
   double LeaveAfter = 0.0;  // above 0: leave through the settings exit this many battle seconds in
   double BattleTimeout = 600.0;  // a battle run fails when its battle has not ended after this long
-  int Simulate = 0;  // above 0: a balance run of this many seeded quick matches in one process
+  int Simulate = 0;  // above 0: a balance run of this many seeded battles of `Mode` in one process
 };
 
 struct ParseResult {

@@ -45,7 +45,7 @@ TEST_P(BalanceSummary, CountsWinsAndAveragesOverEveryBattle) {
   EXPECT_NEAR(s.MeanDuration, c.MeanDuration, 1e-5);
   EXPECT_NEAR(s.MeanPerfomance, c.MeanPerfomance, 1e-6);
   EXPECT_EQ(s.Hash.size(), 16u);
-  const std::string line = qvapp::SummaryLine(s);
+  const std::string line = qvapp::SummaryLine("quick", s);
   EXPECT_NE(line.find("balance quick " + std::to_string(c.Battles.size()) + " battles: wins " + std::to_string(c.Wins)),
             std::string::npos)
       << line;
@@ -116,12 +116,58 @@ TEST_F(BalanceRunTest, EachBattleIsItsOwnSeedAndArenaAndRepeatsWhateverCameBefor
   EXPECT_EQ(out.str().substr(out.str().find("balance quick")), summary) << "one seed, one summary and hash";
 }
 
-TEST_F(BalanceRunTest, OnlyQuickMatchesAreSimulated) {
+TEST_F(BalanceRunTest, ARunWithoutAModeIsRefused) {
   qvapp::Options o = ShortRun(1, 1);
-  o.Mode = "arcade";
+  o.Mode = "";
   EXPECT_EQ(Run(o), 2);
-  EXPECT_NE(err.str().find("--simulate plays quick matches"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--simulate plays battles of one mode"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("balance"), std::string::npos) << out.str();
 }
+
+// The arcade stage and the boss duel come from the loading scene, as a fresh profile goes into its
+// first battle; the idle player who leaves early loses each, and a seed repeats its battle.
+struct ModeCase {
+  const char* Mode;
+  const char* Line;  // what each battle's line holds after its seed
+};
+
+class BalanceRunOfMode : public BalanceRunTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(BalanceRunOfMode, PlaysEachSeedsBattleFromAFreshProfileAndRepeatsIt) {
+  const ModeCase& c = GetParam();
+  qvapp::Options o = ShortRun(2, 11);
+  o.Mode = c.Mode;
+  ASSERT_EQ(Run(o), 0) << err.str() << out.str();
+  const std::vector<std::string> lines = BattleLines();
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_NE(lines[0].find("balance battle 1 seed 11 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("balance battle 2 seed 12 "), std::string::npos) << lines[1];
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find(c.Line), std::string::npos) << line;
+    EXPECT_NE(line.find("duration 1.5"), std::string::npos) << line;
+  }
+  const std::string head = std::string("balance ") + c.Mode + " 2 battles: wins 0 (0.0 %)";
+  ASSERT_NE(out.str().find(head), std::string::npos) << out.str();
+  const std::string summary = out.str().substr(out.str().find(head));
+
+  o.Simulate = 1;
+  o.Seed = 12;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  const std::vector<std::string> alone = BattleLines();
+  ASSERT_EQ(alone.size(), 1u) << out.str();
+  EXPECT_EQ(alone[0].substr(alone[0].find(" seed ")), lines[1].substr(lines[1].find(" seed ")))
+      << "a battle does not depend on the one before it";
+
+  o.Simulate = 2;
+  o.Seed = 11;
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_EQ(out.str().substr(out.str().find(head)), summary) << "one seed, one summary and hash";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BalanceRunOfMode,
+                         testing::Values(ModeCase{"arcade", ": battle ARCADE LOSE place "},
+                                         ModeCase{"boss", "Arena_Boss_0"}),
+                         [](const auto& p) { return qvtest::CaseName(p.param.Mode); });
 
 TEST_F(BalanceRunTest, ABattleThatDoesNotEndStopsTheRunWithTheWatchdogsCode) {
   qvapp::Options o = ShortRun(3, 1);

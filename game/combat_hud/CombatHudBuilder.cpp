@@ -45,6 +45,7 @@
 #include "game/core/config/Assets.h"
 #include "game/lobby/AdErrorPanel.h"
 #include "game/lobby/LobbyWidgets.h"
+#include "game/lobby/OpenedBoxPanel.h"
 #include "game/lobby/UIResView.h"
 
 namespace QV {
@@ -90,6 +91,8 @@ engine::Slider* Bar(const std::string& name, engine::GameObject* parent, glm::ve
 /// The round controls' pictures (tools/make_icons.py), tinted by the image's colour. Loaded
 /// later; a picture that does not load leaves the plain rectangle.
 constexpr const char* kHudSprites = "UI/Combat";
+/// The end screen's copy of the lobby's opened-box panel.
+constexpr const char* kOpenedBoxAddress = "Combat/HUD/OpenedBoxPanel";
 
 void UseSprite(engine::Image* image, const char* name) {
   const engine::Ref<engine::Image> ref(image);
@@ -415,7 +418,10 @@ CombatHud* CombatHudBuilder::Build() {
   {
     // The won box: the slot its chest flies to, the effect of its landing, where a box let go
     // falls, and its offer.
-    engine::Image* slot = Picture("ChestSlot", endObject, {0.82f, 0.74f}, {0.92f, 0.88f}, {0.3f, 0.32f, 0.4f, 1.0f});
+    // The slot sits in a holder of its own: once an opened box's rewards are collected the
+    // holder gives its place to them.
+    engine::GameObject* holder = W::Element("WonBox", endObject, {0.82f, 0.74f}, {0.92f, 0.88f});
+    engine::Image* slot = Picture("ChestSlot", holder, {0, 0}, {1, 1}, {0.3f, 0.32f, 0.4f, 1.0f});
     end->ChestDest = R(slot);
     engine::GameObject* vfx = &Picture("Landed", &slot->Owner(), {-0.3f, -0.3f}, {1.3f, 1.3f}, {1, 0.9f, 0.4f, 0.5f})->Owner();
     vfx->SetActive(false);
@@ -424,6 +430,11 @@ CombatHud* CombatHudBuilder::Build() {
     engine::AssetRegistry::Of(endObject->GetWorld())
         .RegisterTemplate(LootboxInCombatPanel::kAddress, LootboxInCombatPanel::Template().Build);
     end->LootboxRef = LootboxInCombatPanel::kAddress;
+    // A box opened here shows its rewards on the lobby's own panel; collected, they stay in view.
+    engine::AssetRegistry& registry = engine::AssetRegistry::Of(endObject->GetWorld());
+    if (!registry.HasTemplate(kOpenedBoxAddress)) registry.RegisterTemplate(kOpenedBoxAddress, BuildOpenedBoxPanel);
+    end->OpenedLootboxRef = kOpenedBoxAddress;
+    end->LootParent = R(W::Element("OpenedLoot", endObject, {0.3f, 0.3f}, {0.7f, 0.45f}));
   }
   engine::GameObject* full = &W::Label("FullSlots", endObject, {0.3f, 0.4f}, {0.7f, 0.47f}, "SID_SLOTS_FULL")->Owner();
   full->SetActive(false);

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "framework/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/combat_hud/LootboxInCombatPanel.h"
@@ -24,6 +25,8 @@
 #include "game/core/config/Assets.h"
 #include "game/core/config/Configs.h"
 #include "game/core/profile/Stats.h"
+#include "game/lobby/OpenedBoxPanel.h"
+#include "game/lobby/UIResView.h"
 
 namespace QV {
 
@@ -145,6 +148,11 @@ void UICombatEnd::OnSliderComplete(float Perfomance) {
         fallTo = empty;
       }
     }
+    // A box opened from here (its offer) shows what it gave.
+    if (QVGameInstance::Exist() && !bListeningForBoxes_) {
+      QVGameInstance::I()->EventOnLootBoxOpen.Add(this, &UICombatEnd::OnLootBoxOpened);
+      bListeningForBoxes_ = true;
+    }
     engine::Ref<UICombatEnd> self(this);
     UIMiniChestWon->SetGlow(ChestDest.Get(), VFX_Chest.Get(), fallTo, [self] {
       UICombatEnd* screen = self.Get();
@@ -186,6 +194,57 @@ void UICombatEnd::SpawnOffer() {
       if (UICombatEnd* s = self.Get()) s->OnOfferClosed(bOpened);
     });
   });
+}
+
+void UICombatEnd::OnDestroy() {
+  if (bListeningForBoxes_ && QVGameInstance::Exist())
+    QVGameInstance::I()->EventOnLootBoxOpen.Remove(this, &UICombatEnd::OnLootBoxOpened);
+  bListeningForBoxes_ = false;
+}
+
+void UICombatEnd::OnLootBoxOpened(const HBPlugin::FLootBox& Box, int /*Amount*/,
+                                  const std::vector<HBPlugin::Item>& Rewards) {
+  if (OpenedLootboxRef.empty()) {
+    engine::Log::Error("UICombatEnd: no template for the opened box; its rewards are not shown", this);
+    return;
+  }
+  engine::AssetHandle<engine::GameObject> handle =
+      engine::AssetRegistry::Of(GetWorld()).InstantiateAsync(OpenedLootboxRef, &Owner());
+  engine::Ref<UICombatEnd> self(this);
+  const HBPlugin::FLootBox box = Box;
+  const std::vector<HBPlugin::Item> rewards = Rewards;
+  handle.OnCompleted(this, [self, box, rewards](const engine::AssetHandle<engine::GameObject>& done) {
+    UICombatEnd* screen = self.Get();
+    auto* object = const_cast<engine::GameObject*>(done.Result());
+    if (screen == nullptr || object == nullptr) return;
+    auto* panel = object->GetComponent<OpenedBoxPanel>();
+    if (panel == nullptr) {
+      engine::Log::Error("UICombatEnd: the opened box's template has no panel", screen);
+      return;
+    }
+    screen->openedBox_ = engine::Ref<OpenedBoxPanel>(panel);
+    panel->OnCollected = [self](const std::vector<engine::Ref<engine::GameObject>>& cards,
+                                const std::vector<engine::Ref<UIResView>>& views) {
+      if (UICombatEnd* s = self.Get()) s->SetOpenedLoot(cards, views);
+    };
+    panel->Init(box, rewards);
+  });
+}
+
+void UICombatEnd::SetOpenedLoot(const std::vector<engine::Ref<engine::GameObject>>& CardsList,
+                                const std::vector<engine::Ref<UIResView>>& ResList) {
+  engine::GameObject* parent = LootParent.Get();
+  if (parent != nullptr) {
+    for (const engine::Ref<engine::GameObject>& card : CardsList) {
+      if (const engine::GameObject* original = card.Get()) engine::UI::CloneSubtree(*original, parent);
+    }
+    for (const engine::Ref<UIResView>& view : ResList) {
+      if (const UIResView* original = view.Get()) engine::UI::CloneSubtree(original->Owner(), parent);
+    }
+  }
+  if (engine::Image* dest = ChestDest.Get()) {
+    if (engine::GameObject* slot = dest->Owner().Parent()) slot->SetActive(false);
+  }
 }
 
 void UICombatEnd::OnOfferClosed(bool bOpened) {

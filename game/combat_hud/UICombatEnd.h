@@ -23,6 +23,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "framework/items/Item.h"
+#include "framework/lootbox/FLootBox.h"
 #include "framework/progress/AProgress.h"
 #include "game/core/config/ECombatMode.h"
 #include "game/core/profile/CombatResult.h"
@@ -37,6 +39,8 @@ class Text;
 namespace QV {
 
 class LootboxInCombatPanel;
+class OpenedBoxPanel;
+class UIResView;
 class UICombatEndSlider;
 class UIMiniBadge;
 class UIMiniChest;
@@ -68,6 +72,10 @@ class UICombatEnd : public engine::Component {
   engine::Ref<engine::GameObject> FullSlotsGO;
   /// The address of the won box's offer template.
   std::string LootboxRef;
+  /// The address of the opened-box panel's template: a box opened on this screen shows its rewards.
+  std::string OpenedLootboxRef;
+  /// Where copies of the opened box's rewards stay once they are collected.
+  engine::Ref<engine::GameObject> LootParent;
   /// Handed to the offer: opens the battle's small shop, calling its argument when it is done.
   std::function<void(std::function<void()>)> OpenShop;
   engine::Ref<engine::Button> DoubleRewardButton;
@@ -103,12 +111,20 @@ class UICombatEnd : public engine::Component {
   LootboxInCombatPanel* Offer() const;
   /// The offer was asked for (its template is being made or it has arrived).
   bool IsOfferRequested() const { return bOfferRequested_; }
+  /// The opened-box panel showing the rewards of a box opened here; null before and after.
+  OpenedBoxPanel* OpenedBox() const { return openedBox_.Get(); }
+  /// The opened box's rewards were collected: a copy of every card and resource view stays under
+  /// LootParent, and the slot the chest flew to is hidden.
+  void SetOpenedLoot(const std::vector<engine::Ref<engine::GameObject>>& CardsList,
+                     const std::vector<engine::Ref<UIResView>>& ResList);
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void MakeChests();
+  void OnLootBoxOpened(const HBPlugin::FLootBox& Box, int Amount, const std::vector<HBPlugin::Item>& Rewards);
   void InitBadges();
   void Leave();
   void OnDoubleRewardEarned();
@@ -121,6 +137,8 @@ class UICombatEnd : public engine::Component {
   std::vector<engine::Ref<UIMiniBadge>> badges_;
   engine::Ref<LootboxInCombatPanel> offer_;
   bool bOfferRequested_ = false;
+  engine::Ref<OpenedBoxPanel> openedBox_;
+  bool bListeningForBoxes_ = false;
   bool bHomePressed_ = false;
   bool bLeft_ = false;
 };

@@ -159,26 +159,6 @@ void BuildInfoPanel(engine::GameObject& root) {
   panel->SHE = R(she);
 }
 
-void BuildOpenedBoxPanel(engine::GameObject& root) {
-  engine::RectTransform::Of(root).SetAnchors({0, 0}, {1, 1});
-  engine::RectTransform::Of(root).SetSizeDelta({0, 0});
-  root.AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.82f});
-  auto* group = root.AddComponent<engine::CanvasGroup>();
-  auto* panel = root.AddComponent<OpenedBoxPanel>();
-  panel->Background = R(group);
-  engine::Button* chest = W::Button("Chest", &root, {0.35f, 0.45f}, {0.65f, 0.75f});
-  panel->ChestButton = R(chest);
-  panel->BoxImage = R(chest->Owner().GetComponent<engine::Image>());
-  engine::GameObject* shadow = W::Element("BoxShadow", &root, {0.35f, 0.4f}, {0.65f, 0.45f});
-  shadow->AddComponent<engine::Image>()->SetRaycastTarget(false);
-  shadow->SetActive(false);
-  panel->BoxShadow = R(shadow);
-  panel->Parent = R(W::Element("Rewards", &root, {0.05f, 0.2f}, {0.95f, 0.4f}));
-  panel->CollectButton = R(W::Button("CollectButton", &root, {0.55f, 0.05f}, {0.9f, 0.15f}, "SID_COLLECT"));
-  panel->AdButton = R(W::Button("AdButton", &root, {0.1f, 0.05f}, {0.45f, 0.15f}, "SID_DOUBLE"));
-  panel->UpgradePopup = R(UIUpgradePopup::Build(root));
-}
-
 void BuildNewRewardPanel(engine::GameObject& root) {
   engine::RectTransform::Of(root).SetAnchors({0, 0}, {1, 1});
   engine::RectTransform::Of(root).SetSizeDelta({0, 0});
@@ -247,6 +227,29 @@ UILootBox* BuildSlot(int index, engine::GameObject* row) {
   return view;
 }
 
+}  // namespace
+
+void BuildOpenedBoxPanel(engine::GameObject& root) {
+  engine::RectTransform::Of(root).SetAnchors({0, 0}, {1, 1});
+  engine::RectTransform::Of(root).SetSizeDelta({0, 0});
+  root.AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.82f});
+  auto* group = root.AddComponent<engine::CanvasGroup>();
+  auto* panel = root.AddComponent<OpenedBoxPanel>();
+  panel->Background = R(group);
+  engine::Button* chest = W::Button("Chest", &root, {0.35f, 0.45f}, {0.65f, 0.75f});
+  panel->ChestButton = R(chest);
+  panel->BoxImage = R(chest->Owner().GetComponent<engine::Image>());
+  engine::GameObject* shadow = W::Element("BoxShadow", &root, {0.35f, 0.4f}, {0.65f, 0.45f});
+  shadow->AddComponent<engine::Image>()->SetRaycastTarget(false);
+  shadow->SetActive(false);
+  panel->BoxShadow = R(shadow);
+  panel->Parent = R(W::Element("Rewards", &root, {0.05f, 0.2f}, {0.95f, 0.4f}));
+  panel->CollectButton = R(W::Button("CollectButton", &root, {0.55f, 0.05f}, {0.9f, 0.15f}, "SID_COLLECT"));
+  panel->AdButton = R(W::Button("AdButton", &root, {0.1f, 0.05f}, {0.45f, 0.15f}, "SID_DOUBLE"));
+  panel->UpgradePopup = R(UIUpgradePopup::Build(root));
+}
+
+namespace {
 }  // namespace
 
 void RegisterLobbyTemplates(engine::AssetRegistry& registry) {

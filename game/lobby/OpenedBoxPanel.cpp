@@ -189,6 +189,8 @@ void OpenedBoxPanel::OnCollectClick() {
   if (UILobby* hub = Hub()) {
     if (!ResList.empty()) hub->SetResVFX(ResList);
     if (!CardsList.empty()) hub->SetCardsVFX(CardsList);
+  } else if (OnCollected) {
+    OnCollected(CardsList, ResList);
   } else {
     engine::Log::Info("OpenedBoxPanel: no lobby hub; the rewards do not fly", this);
   }

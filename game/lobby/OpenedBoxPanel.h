@@ -7,6 +7,7 @@
 // While the doubling advertisement runs both buttons are locked, so a collect tap cannot end the
 // panel and lose the doubling; the doubling is granted at most once and collecting happens once.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class OpenedBoxPanel : public HBPlugin::Panel {
   bool bAdRunning = false;
   /// Scene time of the burst (tests measure the pop-ups from it).
   double BurstTime = -1.0;
+  /// Outside the lobby (the end of a battle), collecting hands the reward views here instead of
+  /// sending them flying to the hub.
+  std::function<void(const std::vector<engine::Ref<engine::GameObject>>&, const std::vector<engine::Ref<UIResView>>&)>
+      OnCollected;
 
   void Init(const HBPlugin::FLootBox& MyBox, const std::vector<HBPlugin::Item>& Rewards);
   /// A tap while the chest plays: the chest plays sevenfold faster.
@@ -82,5 +87,8 @@ class OpenedBoxPanel : public HBPlugin::Panel {
   void OnAdFinished(bool bSuccess);
   double chestStarted_ = -1.0;
 };
+
+/// Builds the opened-box panel on a template's root (the lobby's, and the end of a battle's).
+void BuildOpenedBoxPanel(engine::GameObject& root);
 
 }  // namespace QV

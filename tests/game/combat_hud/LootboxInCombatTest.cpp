@@ -18,6 +18,7 @@
 #include "engine/platform/Ads.h"
 #include "engine/platform/Connectivity.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,7 @@
 #include "game/core/config/QuickMatchCombatSettingsSO.h"
 #include "game/core/config/ShopSettingsSO.h"
 #include "game/core/profile/ProfileTestSupport.h"
+#include "game/lobby/OpenedBoxPanel.h"
 #include "support/CaseName.h"
 #include "support/LogCapture.h"
 #include "tests/game/combat_hud/CombatHudTestSupport.h"
@@ -584,6 +586,15 @@ class BoxWonBattle : public BoxWon {
     ASSERT_TRUE(rig_->tw.StepUntil([&] { return !results_.empty(); }, 300)) << "the last kill ends the match";
   }
 
+  /// The path of the opened-box panel's collect button, once the panel has arrived ("" before).
+  std::string CollectPath() {
+    if (!rig_->tw.StepUntil([&] { return End()->OpenedBox() != nullptr; }, 300)) return "";
+    const engine::GameObject& collect = End()->OpenedBox()->CollectButton->Owner();
+    std::string path = collect.Name();
+    for (const engine::GameObject* up = collect.Parent(); up != nullptr; up = up->Parent()) path = up->Name() + "/" + path;
+    return path;
+  }
+
   std::shared_ptr<HBPlugin::ProgressConfigSO> track_ = std::make_shared<HBPlugin::ProgressConfigSO>();
   QV::QuickMatchCombatSettingsSO settings_;
   QV::QuickMatchGameMode* gm_ = nullptr;
@@ -612,6 +623,11 @@ TEST_F(BoxWonBattle, TheBoxWonInAQuickMatchIsOfferedAndOpenedForHardCurrencyByTa
   EXPECT_GE(Inv().GetUserItem("Resource", "SOFT")->Amount, soft) << "its rewards went to the inventory";
   ASSERT_TRUE(OfferGone());
   EXPECT_EQ(ChestEnd(), EFlight::Landed);
+  const std::string collect = CollectPath();
+  ASSERT_FALSE(collect.empty()) << "the opened box shows its rewards";
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return static_cast<bool>(rig_->Driver.CanPress(collect)); }, 600));
+  ASSERT_TRUE(rig_->Driver.Press(collect));
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return End()->OpenedBox() == nullptr; }, 300));
 
   ASSERT_TRUE(rig_->Driver.Press(HudPath("CombatEnd/Home"))) << "the end screen takes taps again";
   ASSERT_TRUE(rig_->tw.StepUntil(
@@ -649,6 +665,39 @@ TEST_F(BoxWonBattle, ShortOfHardCurrencyTheOfferOpensTheBattlesSmallShopAndTakes
   EXPECT_TRUE(WaitForOffer()) << "closing the shop gives the offer back";
   EXPECT_EQ(rig_->UI->SmallShop(), nullptr);
   EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(BoxWonBattle, ABoxOpenedOnTheEndScreenShowsItsRewardsWhichStayInViewOnceCollected) {
+  StartGame();
+  SetHard(6000);
+  Play(3);
+  ASSERT_TRUE(WaitForOffer());
+  std::vector<HBPlugin::Item> given;
+  Controller().EventOnLootBoxOpenReward.Add(this, "given",
+                                            [&](const HBPlugin::FLootBox&, int, const std::vector<HBPlugin::Item>& r) {
+                                              given = r;
+                                            });
+  ASSERT_TRUE(Press("Window/Hard"));
+  ASSERT_FALSE(given.empty()) << "the box opened and gave something";
+  const std::string path = CollectPath();
+  ASSERT_FALSE(path.empty()) << "the opened-box panel arrives on the end screen";
+  QV::OpenedBoxPanel* shown = End()->OpenedBox();
+  EXPECT_EQ(shown->Box.UID, "CommonBox");
+  EXPECT_EQ(shown->Reward.size(), given.size()) << "it shows what the box gave";
+  EXPECT_EQ(path.rfind(HudPath("CombatEnd/"), 0), 0u) << path;
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return static_cast<bool>(rig_->Driver.CanPress(path)); }, 600))
+      << "collect takes a tap once the rewards are out";
+  const size_t views = shown->ResList.size() + shown->CardsList.size();
+  ASSERT_GT(views, 0u);
+  ASSERT_TRUE(rig_->Driver.Press(path));
+  engine::GameObject* loot = End()->LootParent.Get();
+  ASSERT_NE(loot, nullptr);
+  EXPECT_EQ(loot->ChildCount(), views) << "a copy of every reward view stays";
+  EXPECT_FALSE(rig_->Driver.Find(HudPath("CombatEnd/WonBox"))->ActiveSelf()) << "the slot gives its place to them";
+  EXPECT_TRUE(rig_->tw.StepUntil([&] { return End()->OpenedBox() == nullptr; }, 300)) << "the panel goes";
+  ASSERT_TRUE(rig_->tw.StepUntil([&] { return static_cast<bool>(rig_->Driver.CanPress(HudPath("CombatEnd/Home"))); }, 600));
+  ASSERT_TRUE(rig_->Driver.Press(HudPath("CombatEnd/Home")));
+  Controller().EventOnLootBoxOpenReward.Remove(this, "given");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the game's simple icons: 64 x 64 RGBA PNG pictures of the loot boxes (a chest in the
 box's colour), the resources (a coin, a gem, a star, a check mark), the leagues (a shield with
-one pip per league) and the skills (a round badge in the colour of the skill's kind with a glyph
+one pip per league), the shop's entries (the picture of what each sells) and the skills (a round badge in the colour of the skill's kind with a glyph
 for what it does, one for every "Sprite" of the skill catalogue) and the battle screen's round controls (a disc,
 a ring, a crosshair) and the end screen's achievement badges (a medal with a pip per kill), drawn with smooth edges on a clear background.
 
@@ -258,6 +258,17 @@ def skill_sprites(root):
 SKILL_ICON_FOLDER = "Assets/QV/Art/SkillIcons"
 
 
+def shop_entries(root):
+    """(entry UID, item type, item UID) for every entry of the shop, in shop order."""
+    shop = json.loads((root / "config" / "economy" / "Shop.json").read_text(encoding="utf-8"))
+    entries = []
+    for entry in shop.get("ShopItems", []):
+        data = (entry.get("ItemWithPrice") or {}).get("Data") or {}
+        if entry.get("UID"):
+            entries.append((entry["UID"], data.get("Type", ""), data.get("UID", "")))
+    return entries
+
+
 # The battle screen's round controls, white so the HUD tints them.
 def disc(x, y):
     r = math.hypot(x - 0.5, y - 0.5)
@@ -325,6 +336,12 @@ def main():
         out[f"Badges/{uid}.png"] = badge(color, pips)
     for name, shade in HUD.items():
         out[f"{HUD_FOLDER}/{name}.png"] = shade
+    # A shop entry's picture is what it sells: the resource's, or the box's chest.
+    for uid, kind, item in shop_entries(root):
+        if kind == "Resource" and item in RESOURCES:
+            out[f"ShopResources/{uid}.png"] = RESOURCES[item]
+        elif kind == "LootBox" and item in BOXES:
+            out[f"ShopResources/{uid}.png"] = chest(BOXES[item])
     for sprite, kind in skill_sprites(root):
         out[f"{SKILL_ICON_FOLDER}/{sprite}.png"] = skill_icon(sprite, kind)
     for name, shade in out.items():

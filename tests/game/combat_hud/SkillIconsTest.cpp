@@ -1,6 +1,7 @@
 // The shipped battle icons: every skill of the catalogue names a sprite that loads from the skill
-// icon folder, every achievement of a battle has its badge, and an active skill given to the
-// HUD's bar shows its button with its picture.
+// icon folder, every achievement of a battle has its badge, every shop entry (the battle's small
+// shop shows them too) has its picture, and an active skill given to the HUD's bar shows its
+// button with its picture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/core/catalog/FSkill.h"
 #include "game/core/config/Assets.h"
 #include "game/core/config/Configs.h"
+#include "game/core/config/ShopSettingsSO.h"
 #include "support/LogCapture.h"
 #include "tests/game/combat_hud/CombatHudTestSupport.h"
 #include "tests/game/core/config/ConfigTestSupport.h"
@@ -67,6 +69,26 @@ TEST(SkillIconsTest, EveryAchievementABattleGivesHasABadgeThatLoads) {
     for (int i = 0; i < 5 && !called; ++i) tw.Step();
     ASSERT_TRUE(called);
     EXPECT_NE(got, nullptr);
+  }
+}
+
+TEST(SkillIconsTest, EveryShopEntryHasAPictureThatLoads) {
+  qvtest::TestWorld tw;
+  QV::Configs* configs = qvtest::LoadRegistry(tw);
+  ASSERT_NE(configs, nullptr);
+  ASSERT_TRUE(configs->ShopSettings);
+  ASSERT_FALSE(configs->ShopSettings->ShopItems.empty());
+  for (const QV::ShopItemData& entry : configs->ShopSettings->ShopItems) {
+    SCOPED_TRACE(entry.UID);
+    std::shared_ptr<const engine::Sprite> got;
+    bool called = false;
+    QV::Assets::LoadSpriteByName("ShopResources", entry.UID, [&](std::shared_ptr<const engine::Sprite> sprite) {
+      called = true;
+      got = std::move(sprite);
+    });
+    for (int i = 0; i < 5 && !called; ++i) tw.Step();
+    ASSERT_TRUE(called);
+    EXPECT_NE(got, nullptr) << QV::Assets::SpriteAddress("ShopResources", entry.UID);
   }
 }
 

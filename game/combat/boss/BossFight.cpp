@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/CameraBrain.h"
@@ -25,6 +26,7 @@
 #include "game/combat/health/Health.h"
 #include "game/combat/hud/ICombatHud.h"
 #include "game/combat/modes/CombatGameMode.h"
+#include "game/combat/modes/QuickMatchRules.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/screen/Follower.h"
@@ -65,6 +67,18 @@ bool BossFight::IsPlayersTrigger(const engine::Collider2D& Other) const {
   CombatPawnController* player = mode_.PlayerController();
   CombatPawn* pawn = player != nullptr ? player->Pawn() : nullptr;
   return pawn != nullptr && pawn->Live() && pawn->ColliderTrigger.Get() == &Other;
+}
+
+bool BossFight::AdjustLevelForAI(CombatPawnController& Controller, const BossDuelCombatSettingsSO* Settings) {
+  CombatPawn* pawn = Controller.Pawn();
+  if (Settings == nullptr || pawn == nullptr) return false;
+  const Vector2Int interval = Settings->AILevelInterval;
+  const int target = interval.y > interval.x ? engine::Random::Range(interval.x, interval.y) : interval.x;
+  if (const auto raise = QuickMatchRules::AdjustLevelForAI(pawn->Level(), target)) {
+    Controller.AddNewSkill(raise->NewSkills);
+    Controller.SetLevel(raise->Level, raise->NewSkills);
+  }
+  return true;
 }
 
 void BossFight::PreInit() {

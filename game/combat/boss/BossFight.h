@@ -84,6 +84,10 @@ class BossFight {
   /// The boss formula; none when the battle has no boss (the base formula applies).
   std::optional<float> Perfomance(const CombatPlayerStatistics& Stats) const;
 
+  /// Raises an opponent to a random level of the boss settings' interval (skills for the levels
+  /// gained); false, and nothing done, without settings or a pawn.
+  static bool AdjustLevelForAI(CombatPawnController& Controller, const BossDuelCombatSettingsSO* Settings);
+
   void AdjustBossScale(CombatPawnController& Boss);
   void ToggleSubscriptionToBossHealthChangeEvent(bool bOn);
   void SubsToTriggerPoint(bool bOn);

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/math/Random.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/modes/OpponentGeneration.h"
-#include "game/combat/modes/QuickMatchRules.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/combat/setup/CombatInitialization.h"
@@ -52,19 +50,8 @@ void ArcadeBossGameMode::CombatPostInit() {
 }
 
 void ArcadeBossGameMode::AdjustLevelForAI(CombatPawnController& Controller) {
-  const BossDuelCombatSettingsSO* settings = BossSettings();
-  CombatPawn* pawn = Controller.Pawn();
-  if (settings == nullptr || pawn == nullptr) {
-    // A boss stage whose settings are of the ordinary kind still lifts its opponents.
-    ArcadeGameMode::AdjustLevelForAI(Controller);
-    return;
-  }
-  const Vector2Int interval = settings->AILevelInterval;
-  const int target = interval.y > interval.x ? engine::Random::Range(interval.x, interval.y) : interval.x;
-  const auto raise = QuickMatchRules::AdjustLevelForAI(pawn->Level(), target);
-  if (!raise) return;
-  Controller.AddNewSkill(raise->NewSkills);
-  Controller.SetLevel(raise->Level, raise->NewSkills);
+  // A boss stage whose settings are of the ordinary kind still lifts its opponents.
+  if (!BossFight::AdjustLevelForAI(Controller, BossSettings())) ArcadeGameMode::AdjustLevelForAI(Controller);
 }
 
 int ArcadeBossGameMode::BossUIDFor(const CombatStartData& Data) {

@@ -7,12 +7,10 @@
 
 #include "engine/core/Log.h"
 #include "framework/progress/AProgress.h"
-#include "engine/math/Random.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/combat/boss/BossFightRules.h"
 #include "game/combat/emoji/EmojiController.h"
 #include "game/combat/modes/OpponentGeneration.h"
-#include "game/combat/modes/QuickMatchRules.h"
 #include "game/combat/pawns/CombatPawn.h"
 #include "game/combat/pawns/CombatPawnController.h"
 #include "game/core/app/QVGameInstance.h"
@@ -65,15 +63,7 @@ void BossDuelGameMode::AdjustPlayerHeroRoutine() {
 }
 
 void BossDuelGameMode::AdjustLevelForAI(CombatPawnController& Controller) {
-  const BossDuelCombatSettingsSO* settings = BossSettings();
-  CombatPawn* pawn = Controller.Pawn();
-  if (settings == nullptr || pawn == nullptr) return;
-  const Vector2Int interval = settings->AILevelInterval;
-  const int target = interval.y > interval.x ? engine::Random::Range(interval.x, interval.y) : interval.x;
-  const auto raise = QuickMatchRules::AdjustLevelForAI(pawn->Level(), target);
-  if (!raise) return;
-  Controller.AddNewSkill(raise->NewSkills);
-  Controller.SetLevel(raise->Level, raise->NewSkills);
+  BossFight::AdjustLevelForAI(Controller, BossSettings());
 }
 
 CombatStartData BossDuelGameMode::GenerateStartData(const BossDuelCombatSettingsSO& Settings, std::string PlayerName,
